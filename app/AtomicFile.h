@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+// Replaces path with data through a temporary file in the same folder: flushed to disk, then
+// renamed over the old file, so a crash or a full disk never leaves a half-written file.
+// The new file gets the given permissions. Returns false (old file untouched) on any failure.
+bool writeFileAtomically(const QString& path, const QByteArray& data,
+                         QFileDevice::Permissions permissions = QFileDevice::ReadOwner |
+                                                                QFileDevice::WriteOwner);

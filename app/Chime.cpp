@@ -1,0 +1,19 @@
+#include "app/Chime.h"
+
+int Chime::tick(int chimeMode, const QTime& now) {
+    if (chimeMode <= 0)
+        return 0;
+    int bell = 0;
+    if (now.minute() == 0)
+        bell = 1;
+    else if (now.minute() == 30 && chimeMode == 2)
+        bell = 2;
+    if (bell == 0) {
+        spokenThisMinute_ = false;
+        return 0;
+    }
+    if (spokenThisMinute_)
+        return 0;
+    spokenThisMinute_ = true;
+    return bell;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QTime>
+
+// The hourly (and half-hourly) chime: which bell to speak the time with, once per minute.
+class Chime {
+public:
+    // Called about once a second. Returns the bell mode to speak with (1 or 2), or 0.
+    int tick(int chimeMode, const QTime& now);
+
+private:
+    bool spokenThisMinute_ = false;
+};

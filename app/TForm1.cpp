@@ -1,0 +1,309 @@
+#include "app/TForm1.h"
+
+#include "app/InstanceLock.h"
+#include "app/Option.h"
+#include "clock/TFrameClock.h"
+#include "speech/SpeakTime.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTime>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+TForm1* g_mainForm = nullptr;
+
+constexpr int kClientHeight = 183;
+constexpr int kButtonColumn = 60; // room right of the last clock for the buttons
+
+struct ActionSpec {
+    const char* name;
+    const char* caption;
+    const char* icon;
+};
+// In popup menu order; a null name is a separator.
+const ActionSpec kActions[] = {
+    {"Action_talktime", "报时", "talktime"},
+    {nullptr, nullptr, nullptr},
+    {"Action_mainform", "显示/隐藏主界面", "mainform"},
+    {"Action_task", "定时任务", "task"},
+    {"Action_settings", "设置", "settings"},
+    {nullptr, nullptr, nullptr},
+    {"Action_stopwatch", "秒表", "stopwatch"},
+    {"Action_stopwatch_countdown", "倒计时秒表", "countdown"},
+    {"Action_worldtimelist", "世界主要城市时间", "worldtime"},
+    {nullptr, nullptr, nullptr},
+    {"Action_top", "最顶层显示", "top"},
+    {"Action_trans", "透明显示", "trans"},
+    {nullptr, nullptr, nullptr},
+    {"Action_QQ", "QQ交流", "qq"},
+    {"Action_wangwang", "旺旺交流", "wangwang"},
+    {"Action_web", "访问官网", "web"},
+    {"Action_about", "关于", "about"},
+    {nullptr, nullptr, nullptr},
+    {"Action_quit", "退出程序", "quit"},
+};
+
+struct ButtonSpec {
+    const char* name;
+    const char* tip;
+    const char* icon;
+    int y;
+};
+const ButtonSpec kButtons[] = {
+    {"SpeedButton4", "主菜单", "button_menu", 0},
+    {"SpeedButton2", "定时任务", "button_task", 44},
+    {"SpeedButton3", "世界各地时间", "button_world", 89},
+    {"SpeedButton1", "设置", "button_settings", 134},
+};
+
+QIcon resourceIcon(const char* name) {
+    return QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(name)));
+}
+} // namespace
+
+TForm1* mainForm() {
+    return g_mainForm;
+}
+
+TForm1::TForm1(std::unique_ptr<Option> settings, std::unique_ptr<InstanceLock> lock,
+               QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      settings_(std::move(settings)), lock_(std::move(lock)) {
+    g_mainForm = this;
+    setOption(settings_.get());
+    setObjectName(QStringLiteral("Form1"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(240, 240, 240));
+    setPalette(pal);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(11);
+    setFont(f);
+
+    Timer_clock = new QTimer(this);
+    Timer_clock->setObjectName(QStringLiteral("Timer_clock"));
+    Timer_clock->setInterval(1000);
+    connect(Timer_clock, &QTimer::timeout, this, &TForm1::Timer_clockTimer);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(30000);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer1->start();
+
+    createActions();
+    createButtons();
+}
+
+TForm1::~TForm1() {
+    FinalClose();
+    if (g_mainForm == this)
+        g_mainForm = nullptr;
+}
+
+QAction* TForm1::action(const char* name) const {
+    return ActionList1->findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+}
+
+void TForm1::createActions() {
+    ActionList1 = new QObject(this);
+    ActionList1->setObjectName(QStringLiteral("ActionList1"));
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    for (const ActionSpec& spec : kActions) {
+        if (!spec.name) {
+            PopupMenu1->addSeparator();
+            continue;
+        }
+        auto* act =
+            new QAction(resourceIcon(spec.icon), QString::fromUtf8(spec.caption), ActionList1);
+        act->setObjectName(QLatin1String(spec.name));
+        PopupMenu1->addAction(act);
+    }
+    action("Action_top")->setCheckable(true);
+    action("Action_trans")->setCheckable(true);
+
+    connect(action("Action_talktime"), &QAction::triggered, this, &TForm1::Action_talktimeExecute);
+    connect(action("Action_mainform"), &QAction::triggered, this, &TForm1::Action_mainformExecute);
+    connect(action("Action_task"), &QAction::triggered, this, &TForm1::Action_taskExecute);
+    connect(action("Action_settings"), &QAction::triggered, this, &TForm1::Action_settingsExecute);
+    connect(action("Action_top"), &QAction::triggered, this, &TForm1::Action_topExecute);
+    connect(action("Action_trans"), &QAction::triggered, this, &TForm1::Action_transExecute);
+    connect(action("Action_quit"), &QAction::triggered, this, &TForm1::Action_quitExecute);
+}
+
+void TForm1::createButtons() {
+    for (const ButtonSpec& spec : kButtons) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QLatin1String(spec.name));
+        button->setAutoRaise(true);
+        button->setToolTip(QString::fromUtf8(spec.tip));
+        button->setIcon(resourceIcon(spec.icon));
+        button->setIconSize(QSize(32, 32));
+        button->setGeometry(0, spec.y, 43, 41);
+    }
+    auto button = [this](const char* name) {
+        return findChild<QToolButton*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    };
+    connect(button("SpeedButton4"), &QToolButton::clicked, this, &TForm1::SpeedButton4Click);
+    connect(button("SpeedButton2"), &QToolButton::clicked, action("Action_task"),
+            &QAction::trigger);
+    connect(button("SpeedButton3"), &QToolButton::clicked, action("Action_worldtimelist"),
+            &QAction::trigger);
+    connect(button("SpeedButton1"), &QToolButton::clicked, action("Action_settings"),
+            &QAction::trigger);
+}
+
+void TForm1::FormCreate() {
+    FrameClock_local = new TFrameClock(this);
+    FrameClock_local->setObjectName(QStringLiteral("FrameClock_local"));
+    FrameClock_local->move(0, 0);
+    FrameClock_local->show();
+
+    FrameClock_local->SetupClock(settings_->localClock);
+    FrameClock_local->StartClock();
+
+    updateChimeTimer();
+    LayoutExtraClocks();
+    if (settings_->startAnnounce == 1)
+        SpeakTime(QTime::currentTime().toString(QStringLiteral("hhmmss")), 2);
+
+    action("Action_top")->setChecked(settings_->topmost != 0);
+    action("Action_trans")->setChecked(settings_->transparency != 0);
+    setWindowTitle(settings_->programTitle);
+
+    // First shown centred on the desktop.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r(QPoint(), size());
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+void TForm1::LayoutExtraClocks() {
+    const int w = FrameClock_local ? FrameClock_local->width() : 140;
+    const int n = static_cast<int>(settings_->extraClocks.size());
+    setFixedSize(n * w + w + kButtonColumn, kClientHeight);
+    for (QToolButton* b : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+        b->move(width() - 44, b->y());
+
+    extraFrames_.clear();
+    int x = w;
+    for (int i = 0; i < n; ++i) {
+        auto* frame = new TFrameClock(this);
+        frame->setObjectName(QStringLiteral("pClockFrame%1").arg(i));
+        frame->move(x, 0);
+        frame->show();
+        extraFrames_.push_back(frame);
+        frame->SetupClock(*settings_->extraClocks[static_cast<size_t>(i)]);
+        frame->StartClock();
+        x += frame->width();
+    }
+}
+
+void TForm1::FreeExtraClocks() {
+    for (TFrameClock* frame : extraFrames_)
+        delete frame;
+    extraFrames_.clear();
+}
+
+void TForm1::updateChimeTimer() {
+    if (settings_->chimeMode > 0)
+        Timer_clock->start();
+    else
+        Timer_clock->stop();
+}
+
+void TForm1::ChimeTick(const QTime& now) {
+    if (const int bell = chime_.tick(settings_->chimeMode, now))
+        SpeakTime(now.toString(QStringLiteral("hhmmss")), bell);
+}
+
+void TForm1::Timer_clockTimer() {
+    Timer_clock->stop();
+    ChimeTick(QTime::currentTime());
+    Timer_clock->start();
+}
+
+void TForm1::Timer1Timer() {
+    // The scheduler runs here once tasks arrive.
+}
+
+void TForm1::SpeedButton4Click() {
+    PopupMenu1->popup(QCursor::pos());
+}
+
+void TForm1::Action_talktimeExecute() {
+    SpeakTime(QTime::currentTime().toString(QStringLiteral("hhmmss")), 2);
+}
+
+void TForm1::Action_mainformExecute() {
+    if (isVisible())
+        hide();
+    else
+        show();
+}
+
+void TForm1::Action_taskExecute() {
+    Timer1->stop();
+    Timer1->start();
+}
+
+void TForm1::Action_settingsExecute() {
+    Timer1->stop();
+    Timer1->start();
+}
+
+void TForm1::Action_topExecute() {
+    settings_->topmost = action("Action_top")->isChecked() ? 1 : 0;
+}
+
+void TForm1::Action_transExecute() {
+    settings_->transparency = action("Action_trans")->isChecked() ? 1 : 0;
+}
+
+void TForm1::Action_quitExecute() {
+    QuitProgram();
+}
+
+void TForm1::QuitProgram() {
+    quitFlag_ = 1;
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    FormClose(event);
+}
+
+void TForm1::FormClose(QCloseEvent* event) {
+    if (quitFlag_ == 0) {
+        hide();
+        event->ignore();
+        return;
+    }
+    FinalClose();
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TForm1::FinalClose() {
+    // Runs once, whichever way the program ends.
+    if (finalClosed_)
+        return;
+    finalClosed_ = true;
+    Timer_clock->stop();
+    Timer1->stop();
+    FreeExtraClocks();
+    delete FrameClock_local;
+    FrameClock_local = nullptr;
+    setOption(nullptr);
+    settings_.reset(); // writes config.bin
+    lock_.reset();
+}

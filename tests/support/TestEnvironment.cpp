@@ -1,0 +1,40 @@
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <cstdlib>
+
+namespace {
+QString makeRoot() {
+    static QTemporaryDir root(QDir::tempPath() + QStringLiteral("/tikko-test-XXXXXX"));
+    return root.path();
+}
+} // namespace
+
+void isolateTestProcess() {
+    const QString root = makeRoot();
+    for (const char* name : {"home", "config", "runtime"})
+        QDir(root).mkpath(QString::fromLatin1(name));
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("TIKKO_HOME", (root + QStringLiteral("/home")).toLocal8Bit());
+    qputenv("HOME", (root + QStringLiteral("/home")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("TIKKO_AUDIO"))
+        qputenv("TIKKO_AUDIO", "none");
+    // A fake shutdown that only records: no test may reach the real one.
+    const QString system = root + QStringLiteral("/system");
+    QDir().mkpath(system);
+    qputenv("TIKKO_SYSTEM_DIR", system.toLocal8Bit());
+}
+
+ScratchDir::ScratchDir() : dir_(QDir::tempPath() + QStringLiteral("/tikko-scratch-XXXXXX")) {}
+
+QString ScratchDir::file(const QString& name) const {
+    return dir_.path() + QLatin1Char('/') + name;
+}
+
+QString programBinDir() {
+    const QString dir = qEnvironmentVariable("TIKKO_BIN_DIR");
+    return dir.isEmpty() ? QStringLiteral(".") : dir;
+}

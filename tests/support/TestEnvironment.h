@@ -1,0 +1,25 @@
+#pragma once
+// Keeps every test away from the real world: home, config and runtime folders are temporary,
+// and sound is captured or silent.
+
+#include <QString>
+#include <QTemporaryDir>
+
+// Points TIKKO_HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR (and HOME) at fresh temporary folders.
+// Called by the test mains before anything else runs.
+void isolateTestProcess();
+
+// A fresh folder for one test, removed afterwards.
+class ScratchDir {
+public:
+    ScratchDir();
+    QString path() const { return dir_.path(); }
+    // path() + "/" + name
+    QString file(const QString& name) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The build's program folder (build/bin), where TikkoTimer and its data are.
+QString programBinDir();

@@ -1,0 +1,165 @@
+#include "tests/support/XSession.h"
+
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/Wait.h"
+
+#include <QDir>
+#include <QSize>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+QTemporaryDir& sessionRoot() {
+    static QTemporaryDir root(QDir::tempPath() + QStringLiteral("/tikko-x-XXXXXX"));
+    return root;
+}
+} // namespace
+
+XSession::XSession() {
+    static int serial = 0;
+    root_ = sessionRoot().path() + QStringLiteral("/s%1").arg(++serial);
+    for (const char* sub : {"home", "config", "runtime", "capture", "system"})
+        QDir().mkpath(root_ + QLatin1Char('/') + QString::fromLatin1(sub));
+    QFile::setPermissions(root_ + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // Xvfb picks a free display itself and writes its number to the pipe.
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return;
+    server_.setChildProcessModifier([wfd = fds[1]] { ::dup2(wfd, 3); });
+    server_.setProgram(QStringLiteral("Xvfb"));
+    server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("3"),
+                          QStringLiteral("-screen"), QStringLiteral("0"),
+                          QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp")});
+    server_.setStandardOutputFile(QProcess::nullDevice());
+    server_.setStandardErrorFile(QProcess::nullDevice());
+    server_.start();
+    ::close(fds[1]);
+    if (!server_.waitForStarted(10000)) {
+        ::close(fds[0]);
+        return;
+    }
+    QByteArray number;
+    char c;
+    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    waitFor(
+        [&] {
+            while (::read(fds[0], &c, 1) == 1) {
+                if (c == '\n')
+                    return true;
+                number.append(c);
+            }
+            return server_.state() != QProcess::Running;
+        },
+        30000);
+    ::close(fds[0]);
+    if (!number.isEmpty() && server_.state() == QProcess::Running)
+        display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+}
+
+XSession::~XSession() {
+    server_.terminate();
+    if (!server_.waitForFinished(5000))
+        server_.kill();
+    server_.waitForFinished(2000);
+}
+
+QString XSession::homeDir() const {
+    return root_ + QStringLiteral("/home");
+}
+QString XSession::captureDir() const {
+    return root_ + QStringLiteral("/capture");
+}
+
+QProcessEnvironment XSession::environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("TIKKO_HOME"), homeDir());
+    env.insert(QStringLiteral("HOME"), homeDir());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root_ + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root_ + QStringLiteral("/runtime"));
+    env.insert(QStringLiteral("TIKKO_SYSTEM_DIR"), root_ + QStringLiteral("/system"));
+    env.insert(QStringLiteral("TIKKO_AUDIO"), QStringLiteral("capture:") + captureDir());
+    return env;
+}
+
+std::unique_ptr<QProcess> XSession::startProgram(const QStringList& prefix,
+                                                 const QProcessEnvironment& extra) {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = environment();
+    for (const QString& key : extra.keys())
+        env.insert(key, extra.value(key));
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    const QString program = programBinDir() + QStringLiteral("/TikkoTimer");
+    if (prefix.isEmpty()) {
+        process->start(program, {});
+    } else {
+        process->start(prefix.first(), prefix.mid(1) + QStringList{program});
+    }
+    process->waitForStarted(10000);
+    return process;
+}
+
+QString XSession::xdotool(const QStringList& args, int* exitCode) const {
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(20000);
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QStringList XSession::visibleWindows(const QString& name, qint64 pid) const {
+    QStringList args{QStringLiteral("search"), QStringLiteral("--onlyvisible")};
+    if (pid > 0)
+        args << QStringLiteral("--pid") << QString::number(pid);
+    args << QStringLiteral("--name") << QStringLiteral("^%1$").arg(name);
+    return xdotool(args).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString XSession::waitForWindow(const QString& name, qint64 pid, int timeoutMs) const {
+    QString id;
+    waitFor(
+        [&] {
+            const QStringList ids = visibleWindows(name, pid);
+            if (!ids.isEmpty())
+                id = ids.first();
+            return !id.isEmpty();
+        },
+        timeoutMs);
+    return id;
+}
+
+QSize XSession::windowSize(const QString& windowId) const {
+    const QString out =
+        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});
+    int w = -1, h = -1;
+    for (const QString& line : out.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("WIDTH=")))
+            w = line.mid(6).toInt();
+        else if (line.startsWith(QStringLiteral("HEIGHT=")))
+            h = line.mid(7).toInt();
+    }
+    return QSize(w, h);
+}
+
+bool XSession::screenshot(const QString& pngPath) const {
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), pngPath});
+    return p.waitForFinished(30000) && p.exitCode() == 0;
+}
+
+bool waitForExit(QProcess& process, int timeoutMs) {
+    return process.state() == QProcess::NotRunning || process.waitForFinished(timeoutMs);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// A private X server for end-to-end tests: Xvfb on a display of its own, xdotool to drive
+// the programs started on it, and the program under test in temporary folders.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class XSession {
+public:
+    XSession();
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    bool ok() const { return !display_.isEmpty(); }
+    QString display() const { return display_; }
+
+    // Environment for programs on this display: temporary home, config and runtime folders
+    // (shared by all programs of the session), captured sound.
+    QProcessEnvironment environment() const;
+    QString homeDir() const;
+    QString captureDir() const;
+
+    // Starts TikkoTimer from the build's program folder. prefix, when given, is a command
+    // such as {"faketime", "-f", "@2026-12-11 13:59:58"} put before it.
+    std::unique_ptr<QProcess> startProgram(const QStringList& prefix = {},
+                                           const QProcessEnvironment& extra = {});
+
+    // Runs xdotool with the arguments and returns its standard output, trimmed.
+    QString xdotool(const QStringList& args, int* exitCode = nullptr) const;
+    // Window ids of visible windows whose name matches; of one process when pid > 0.
+    QStringList visibleWindows(const QString& name, qint64 pid = 0) const;
+    // Waits until such a window is visible; returns its id or an empty text.
+    QString waitForWindow(const QString& name, qint64 pid = 0, int timeoutMs = 30000) const;
+    // Width and height of a window, as xdotool reports them.
+    QSize windowSize(const QString& windowId) const;
+    // Saves a screenshot of the whole screen as PNG.
+    bool screenshot(const QString& pngPath) const;
+
+private:
+    QProcess server_;
+    QString display_;
+    QString root_;
+};
+
+// Waits for a process to end; true when it ended within the time-out.
+bool waitForExit(QProcess& process, int timeoutMs = 30000);

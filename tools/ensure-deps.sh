@@ -1,0 +1,32 @@
+# Sourced by run.sh and test.sh: installs the Debian packages that are missing, and nothing else.
+# shellcheck shell=bash
+
+TIKKO_RUN_PACKAGES=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev libqt6sql6-sqlite qt6-qpa-plugins libasound2-dev libx11-dev libxcb1-dev
+    fonts-wqy-microhei fonts-dejavu-core
+    espeak-ng sox unicode-data libicu-dev tzdata sqlite3
+    xvfb xauth x11-utils xdotool imagemagick
+)
+TIKKO_TEST_PACKAGES=(
+    libgtest-dev libbenchmark-dev clang clang-format faketime
+)
+
+tikko_missing_packages() {
+    local pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q '^install ok installed$' || echo "$pkg"
+    done
+}
+
+tikko_ensure_packages() {
+    local missing
+    missing=$(tikko_missing_packages "$@")
+    [ -z "$missing" ] && return 0
+    echo "Installing missing packages:" $missing
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing >/dev/null
+}
