@@ -1,11 +1,13 @@
 #include "app/Application.h"
 
 #include "app/AppPaths.h"
+#include "app/Desktop.h"
 #include "app/InstanceLock.h"
 #include "app/Option.h"
 #include "app/TForm1.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QSocketNotifier>
 
@@ -47,6 +49,7 @@ int RunApplication(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("TikkoTimer"));
     // The program lives on while its window is hidden and other windows close.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
 
     auto settings = std::make_unique<Option>();
     setOption(settings.get());
@@ -61,13 +64,12 @@ int RunApplication(int argc, char** argv) {
         return 0; // settings written back as this copy ends
     }
 
-    const bool hidden = settings->hiddenStart == 1;
     TForm1 form(std::move(settings), std::move(lock));
     form.FormCreate();
     watchTerminationSignals(form);
     // The session ending asks the same as the quit command, without the password.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, &TForm1::QuitProgram);
-    if (!hidden)
+    if (!form.desktop().firstShowSuppressed())
         form.show();
     return app.exec();
 }

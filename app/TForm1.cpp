@@ -1,15 +1,19 @@
 #include "app/TForm1.h"
 
+#include "app/Desktop.h"
 #include "app/InstanceLock.h"
 #include "app/Option.h"
+#include "app/ProductLinks.h"
+#include "app/WindowLook.h"
 #include "clock/TFrameClock.h"
+#include "platform/Platform.h"
+#include "settings/TFormaboutUs.h"
 #include "speech/SpeakTime.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 #include <QTime>
 #include <QTimer>
 #include <QToolButton>
@@ -79,13 +83,7 @@ TForm1::TForm1(std::unique_ptr<Option> settings, std::unique_ptr<InstanceLock> l
     g_mainForm = this;
     setOption(settings_.get());
     setObjectName(QStringLiteral("Form1"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(240, 240, 240));
-    setPalette(pal);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(11);
-    setFont(f);
+    applyWindowLook(*this);
 
     Timer_clock = new QTimer(this);
     Timer_clock->setObjectName(QStringLiteral("Timer_clock"));
@@ -137,6 +135,13 @@ void TForm1::createActions() {
     connect(action("Action_top"), &QAction::triggered, this, &TForm1::Action_topExecute);
     connect(action("Action_trans"), &QAction::triggered, this, &TForm1::Action_transExecute);
     connect(action("Action_quit"), &QAction::triggered, this, &TForm1::Action_quitExecute);
+    connect(action("Action_about"), &QAction::triggered, this, &TForm1::Action_aboutExecute);
+    connect(action("Action_web"), &QAction::triggered, this,
+            [] { openProductPage(ProductPage::WebSite); });
+    connect(action("Action_QQ"), &QAction::triggered, this,
+            [] { openProductPage(ProductPage::QQ); });
+    connect(action("Action_wangwang"), &QAction::triggered, this,
+            [] { openProductPage(ProductPage::Wangwang); });
 }
 
 void TForm1::createButtons() {
@@ -167,24 +172,32 @@ void TForm1::FormCreate() {
     FrameClock_local->move(0, 0);
     FrameClock_local->show();
 
+    desktop_ =
+        std::make_unique<DesktopIntegration>(*this, *settings_, *PopupMenu1, createPlatform());
+    desktop_->InstallBossKeyHook();
+    desktop_->setStartupPhase(true);
+    if (settings_->hiddenStart == 1)
+        desktop_->HideMainWindow();
+
     FrameClock_local->SetupClock(settings_->localClock);
     FrameClock_local->StartClock();
+    desktop_->setStartupPhase(false);
 
     updateChimeTimer();
     LayoutExtraClocks();
     if (settings_->startAnnounce == 1)
         SpeakTime(QTime::currentTime().toString(QStringLiteral("hhmmss")), 2);
 
+    desktop_->AddTrayIcon();
     action("Action_top")->setChecked(settings_->topmost != 0);
     action("Action_trans")->setChecked(settings_->transparency != 0);
+    desktop_->ApplyTopmost();
+    if (settings_->transparency == 1)
+        desktop_->ApplyTransparency();
     setWindowTitle(settings_->programTitle);
 
     // First shown centred on the desktop.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r(QPoint(), size());
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    centreOnScreen(*this);
 }
 
 void TForm1::LayoutExtraClocks() {
@@ -245,32 +258,43 @@ void TForm1::Action_talktimeExecute() {
 }
 
 void TForm1::Action_mainformExecute() {
-    if (isVisible())
-        hide();
-    else
-        show();
+    desktop_->ToggleMainWindow();
 }
 
 void TForm1::Action_taskExecute() {
     Timer1->stop();
+    if (desktop_->PasswordGate()) {
+        // The task list opens here.
+    }
     Timer1->start();
 }
 
 void TForm1::Action_settingsExecute() {
     Timer1->stop();
+    if (desktop_->PasswordGate()) {
+        // The settings dialog opens here.
+    }
     Timer1->start();
 }
 
 void TForm1::Action_topExecute() {
     settings_->topmost = action("Action_top")->isChecked() ? 1 : 0;
+    desktop_->ApplyTopmost();
 }
 
 void TForm1::Action_transExecute() {
     settings_->transparency = action("Action_trans")->isChecked() ? 1 : 0;
+    desktop_->ApplyTransparency();
+}
+
+void TForm1::Action_aboutExecute() {
+    auto* about = new TFormaboutUs(this);
+    about->exec();
 }
 
 void TForm1::Action_quitExecute() {
-    QuitProgram();
+    if (desktop_->PasswordGate())
+        QuitProgram();
 }
 
 void TForm1::QuitProgram() {
@@ -284,7 +308,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::FormClose(QCloseEvent* event) {
     if (quitFlag_ == 0) {
-        hide();
+        if (desktop_)
+            desktop_->CloseToBackground();
+        else
+            hide();
         event->ignore();
         return;
     }
@@ -303,7 +330,11 @@ void TForm1::FinalClose() {
     FreeExtraClocks();
     delete FrameClock_local;
     FrameClock_local = nullptr;
+    if (desktop_)
+        desktop_->RemoveBossKeyHook();
     setOption(nullptr);
     settings_.reset(); // writes config.bin
     lock_.reset();
+    if (desktop_)
+        desktop_->RemoveTrayIcon();
 }

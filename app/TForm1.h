@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class DesktopIntegration;
 class InstanceLock;
 class Option;
 class QMenu;
@@ -38,6 +39,7 @@ public:
     const std::vector<TFrameClock*>& extraClockFrames() const { return extraFrames_; }
     QTimer* chimeTimer() const { return Timer_clock; }
     bool finalCloseDone() const { return finalClosed_; }
+    DesktopIntegration& desktop() const { return *desktop_; }
 
     // The chime's decision for one tick at the given time; speaks when it says so.
     void ChimeTick(const QTime& now);
@@ -57,6 +59,7 @@ private:
     void Action_topExecute();
     void Action_transExecute();
     void Action_quitExecute();
+    void Action_aboutExecute();
     void FinalClose();
     void createActions();
     void createButtons();
@@ -64,6 +67,7 @@ private:
 
     std::unique_ptr<Option> settings_;
     std::unique_ptr<InstanceLock> lock_;
+    std::unique_ptr<DesktopIntegration> desktop_;
     uint8_t quitFlag_ = 0;
     bool finalClosed_ = false;
     Chime chime_;

@@ -119,8 +119,19 @@ QString XSession::xdotool(const QStringList& args, int* exitCode) const {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+void XSession::pressKeys(const QString& windowId, const QStringList& keys) const {
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
+    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys);
+}
+
+void XSession::typeText(const QString& windowId, const QString& text) const {
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+}
+
 QStringList XSession::visibleWindows(const QString& name, qint64 pid) const {
-    QStringList args{QStringLiteral("search"), QStringLiteral("--onlyvisible")};
+    QStringList args{QStringLiteral("search"), QStringLiteral("--all"),
+                     QStringLiteral("--onlyvisible")};
     if (pid > 0)
         args << QStringLiteral("--pid") << QString::number(pid);
     args << QStringLiteral("--name") << QStringLiteral("^%1$").arg(name);

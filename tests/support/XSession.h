@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -33,6 +34,10 @@ public:
     QString xdotool(const QStringList& args, int* exitCode = nullptr) const;
     // Window ids of visible windows whose name matches; of one process when pid > 0.
     QStringList visibleWindows(const QString& name, qint64 pid = 0) const;
+    // Gives the window the keyboard focus and presses the keys (xdotool key names).
+    void pressKeys(const QString& windowId, const QStringList& keys) const;
+    // Gives the window the keyboard focus and types the text.
+    void typeText(const QString& windowId, const QString& text) const;
     // Waits until such a window is visible; returns its id or an empty text.
     QString waitForWindow(const QString& name, qint64 pid = 0, int timeoutMs = 30000) const;
     // Width and height of a window, as xdotool reports them.

@@ -1,0 +1,148 @@
+#include "app/Desktop.h"
+
+#include "app/BossKey.h"
+#include "app/Option.h"
+#include "platform/Platform.h"
+#include "settings/TForm_password.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+constexpr double kTransparentOpacity = 80 / 255.0;
+constexpr int kTrayTipLength = 127;
+} // namespace
+
+DesktopIntegration::DesktopIntegration(QWidget& mainWindow, Option& settings, QMenu& popupMenu,
+                                       std::unique_ptr<Platform> platform)
+    : window_(mainWindow), settings_(settings), menu_(popupMenu), platform_(std::move(platform)) {
+    connect(platform_.get(), &Platform::bossKeyPressed, this, &DesktopIntegration::BossKeyHookProc);
+}
+
+DesktopIntegration::~DesktopIntegration() {
+    RemoveBossKeyHook();
+    RemoveTrayIcon();
+}
+
+void DesktopIntegration::InstallBossKeyHook() {
+    if (hookInstalled_)
+        return;
+    // A key another program holds leaves us without a boss key, silently.
+    hookInstalled_ = platform_->grabBossKey(settings_.bossKeyCode, settings_.altFlag == 1,
+                                            settings_.ctrlFlag == 1);
+}
+
+void DesktopIntegration::RemoveBossKeyHook() {
+    if (!hookInstalled_)
+        return;
+    platform_->releaseBossKey();
+    hookInstalled_ = false;
+}
+
+void DesktopIntegration::ReinstallBossKeyHook() {
+    RemoveBossKeyHook();
+    InstallBossKeyHook();
+}
+
+void DesktopIntegration::BossKeyHookProc(bool altDown, bool ctrlDown) {
+    switch (decideBossKey(settings_.altFlag, settings_.ctrlFlag, altDown, ctrlDown,
+                          settings_.promptOpen != 0, hidden_)) {
+    case BossKeyAction::PassOn:
+    case BossKeyAction::Swallow:
+        break;
+    case BossKeyAction::Hide:
+        HideMainWindow();
+        break;
+    case BossKeyAction::Show:
+        if (PasswordGate())
+            ShowMainWindow();
+        break;
+    }
+}
+
+void DesktopIntegration::HideMainWindow() {
+    if (startupPhase_)
+        suppressFirstShow_ = true;
+    else
+        window_.hide();
+    hidden_ = true;
+}
+
+void DesktopIntegration::ShowMainWindow() {
+    if (window_.isMinimized())
+        window_.showNormal();
+    else
+        window_.show();
+    hidden_ = false;
+}
+
+void DesktopIntegration::ToggleMainWindow() {
+    if (!hidden_)
+        HideMainWindow();
+    else if (PasswordGate())
+        ShowMainWindow();
+}
+
+void DesktopIntegration::CloseToBackground() {
+    if (tray_)
+        HideMainWindow();
+    else
+        window_.showMinimized();
+}
+
+bool DesktopIntegration::PasswordGate() {
+    if (settings_.passwordFlag == 0)
+        return true;
+    settings_.promptOpen = 1;
+    bool confirmed = false;
+    {
+        TForm_password prompt(&window_, confirmed);
+        prompt.exec();
+    }
+    if (!confirmed) {
+        QMessageBox box(QMessageBox::NoIcon, settings_.programTitle, QStringLiteral("密码错误。"),
+                        QMessageBox::Ok, &window_);
+        box.exec();
+    }
+    settings_.promptOpen = 0;
+    return confirmed;
+}
+
+void DesktopIntegration::AddTrayIcon() {
+    if (tray_ || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    tray_ = new QSystemTrayIcon(window_.windowIcon(), this);
+    tray_->setToolTip(settings_.programTitle.left(kTrayTipLength));
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::Context)
+            menu_.popup(QCursor::pos());
+    });
+    tray_->show();
+}
+
+void DesktopIntegration::RemoveTrayIcon() {
+    delete tray_;
+    tray_ = nullptr;
+}
+
+void DesktopIntegration::ApplyTopmost() {
+    const bool on = settings_.topmost == 1;
+    Qt::WindowFlags flags = window_.windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == on)
+        return;
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    // Told to the window system directly: QWidget::setWindowFlags would re-create and hide
+    // the window, moving it on some desktops.
+    window_.overrideWindowFlags(flags);
+    if (QWindow* handle = window_.windowHandle())
+        handle->setFlags(flags);
+}
+
+void DesktopIntegration::ApplyTransparency() {
+    // Without a compositor the window simply stays opaque.
+    window_.setWindowOpacity(settings_.transparency == 1 ? kTransparentOpacity : 1.0);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// How the main window lives on the desktop: the boss key, hiding and showing, the password
+// gate, the tray icon, always on top and transparency.
+
+#include <QObject>
+#include <memory>
+
+class Option;
+class Platform;
+class QSystemTrayIcon;
+class QWidget;
+class QMenu;
+
+class DesktopIntegration : public QObject {
+    Q_OBJECT
+public:
+    DesktopIntegration(QWidget& mainWindow, Option& settings, QMenu& popupMenu,
+                       std::unique_ptr<Platform> platform);
+    ~DesktopIntegration() override;
+
+    void InstallBossKeyHook();
+    void RemoveBossKeyHook();
+    // Grabs the boss key again after the settings changed it.
+    void ReinstallBossKeyHook();
+    bool bossKeyInstalled() const { return hookInstalled_; }
+
+    void HideMainWindow();
+    void ShowMainWindow();
+    // Hides the window, or shows it after the password gate.
+    void ToggleMainWindow();
+    bool hidden() const { return hidden_; }
+
+    // True when no password is set or the right one was typed.
+    bool PasswordGate();
+
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    bool hasTrayIcon() const { return tray_ != nullptr; }
+
+    void ApplyTopmost();
+    void ApplyTransparency();
+
+    // Start-up: while set, hiding only keeps the window from being shown at first.
+    void setStartupPhase(bool on) { startupPhase_ = on; }
+    bool firstShowSuppressed() const { return suppressFirstShow_; }
+
+    // The close button: hides, or minimises when there is no tray icon to bring it back.
+    void CloseToBackground();
+
+    // The key handler: the boss key went down with these modifiers.
+    void BossKeyHookProc(bool altDown, bool ctrlDown);
+
+private:
+    QWidget& window_;
+    Option& settings_;
+    QMenu& menu_;
+    std::unique_ptr<Platform> platform_;
+    QSystemTrayIcon* tray_ = nullptr;
+    bool hookInstalled_ = false;
+    bool hidden_ = false;
+    bool startupPhase_ = false;
+    bool suppressFirstShow_ = false;
+};
