@@ -13,15 +13,17 @@ QString startupEntryPath() {
 }
 
 QString desktopExecQuote(const QString& path) {
+    // Quoted as an argument of Exec, then escaped as a string value of the file.
     QString quoted;
     for (QChar c : path) {
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
             c == QLatin1Char('\\'))
-            quoted += QStringLiteral("\\\\"); // escaped once for quoting, once for the file
-        if (c == QLatin1Char('%'))
+            quoted += QLatin1Char('\\');
+        else if (c == QLatin1Char('%'))
             quoted += QLatin1Char('%');
         quoted += c;
     }
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
