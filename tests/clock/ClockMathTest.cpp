@@ -1,0 +1,201 @@
+#include "clock/ClockMath.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace {
+
+ClockRecord zone(int hours, int minutes) {
+    ClockRecord r;
+    r.zoneHours = hours;
+    r.zoneMinutes = minutes;
+    return r;
+}
+
+QDateTime at(int y, int mo, int d, int h, int mi, int s = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+TEST(ZoneTime, AddsTheOffsetDifferenceAndTheDateFollows) {
+    struct Case {
+        int hours, minutes;
+        QDateTime now, expected;
+    };
+    const ClockRecord local = zone(8, 0);
+    const Case cases[] = {
+        {8, 0, at(2025, 1, 4, 23, 0), at(2025, 1, 4, 23, 0)},
+        // +9:30 beside +8:00 at 23:00 on Saturday 4 January: 0:30 on Sunday the 5th.
+        {9, 30, at(2025, 1, 4, 23, 0), at(2025, 1, 5, 0, 30)},
+        {-5, 0, at(2025, 1, 1, 6, 15), at(2024, 12, 31, 17, 15)},
+        {-3, -30, at(2024, 3, 1, 10, 0), at(2024, 2, 29, 22, 30)},
+        {5, 45, at(2024, 12, 31, 21, 30), at(2024, 12, 31, 19, 15)},
+        {14, 0, at(2024, 12, 31, 18, 0), at(2025, 1, 1, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        const QDateTime t = ZoneTime(c.now, zone(c.hours, c.minutes), local);
+        EXPECT_EQ(t.date(), c.expected.date()) << c.hours << ":" << c.minutes;
+        EXPECT_EQ(t.time(), c.expected.time()) << c.hours << ":" << c.minutes;
+    }
+}
+
+TEST(ZoneTime, WeekdayAndDayFollowAcrossMidnight) {
+    const QDateTime t = ZoneTime(at(2025, 1, 4, 23, 0), zone(9, 30), zone(8, 0));
+    const ClockFields f = clockFields(t);
+    EXPECT_EQ(f.weekday, 1); // Sunday
+    EXPECT_EQ(f.day, 5);
+    EXPECT_EQ(f.hour, 0);
+    EXPECT_EQ(f.minute, 30);
+}
+
+TEST(ZoneTime, UsesWallClockValuesWithoutDaylightSavingJumps) {
+    // 01:30 in Berlin on the spring-forward night: one hour later is 02:30 on the wall clock,
+    // an hour that the zone itself skips.
+    const QTimeZone berlin("Europe/Berlin");
+    ASSERT_TRUE(berlin.isValid());
+    const QDateTime now(QDate(2025, 3, 30), QTime(1, 30), berlin);
+    const QDateTime t = ZoneTime(now, zone(9, 0), zone(8, 0));
+    EXPECT_EQ(t.time(), QTime(2, 30));
+    EXPECT_EQ(t.date(), QDate(2025, 3, 30));
+}
+
+TEST(ClockFields, WeekdaysCountFromSunday) {
+    for (int i = 0; i < 7; ++i) // 5 January 2025 was a Sunday
+        EXPECT_EQ(clockFields(at(2025, 1, 5 + i, 12, 0)).weekday, i + 1);
+    EXPECT_EQ(LocalSecond(at(2025, 1, 5, 12, 0, 47)), 47);
+}
+
+TEST(HandAngle, CountsCounterClockwiseFromThreeOClock) {
+    constexpr float pi = 3.1415926535f;
+    struct Case {
+        int v;
+        float r, c, s;
+    };
+    const Case cases[] = {
+        {0, pi / 2, 0, 1}, {15, 0, 1, 0},      {30, 3 * pi / 2, 0, -1},
+        {45, pi, -1, 0},   {60, pi / 2, 0, 1}, {5, pi / 3, 0.5f, 0.8660254f},
+    };
+    for (const Case& c : cases) {
+        const HandDirection d = HandAngle(c.v);
+        EXPECT_NEAR(d.r, c.r, 1e-5) << c.v;
+        EXPECT_NEAR(d.c, c.c, 1e-6) << c.v;
+        EXPECT_NEAR(d.s, c.s, 1e-6) << c.v;
+    }
+}
+
+TEST(HandAngle, TwelveAndMidnightPointStraightUp) {
+    EXPECT_EQ(HourHandValue(12, 0), 60);
+    EXPECT_EQ(HourHandValue(0, 0), 0);
+    const HandDirection noon = HandAngle(HourHandValue(12, 0));
+    const HandDirection midnight = HandAngle(HourHandValue(0, 0));
+    EXPECT_EQ(noon.r, midnight.r);
+    EXPECT_EQ(noon.c, midnight.c);
+    const QPoint tip = HandPoint(120, 120, noon, 28);
+    const QPoint base = HandPoint(120, 120, noon, 5);
+    EXPECT_EQ(tip.x(), base.x());
+    EXPECT_EQ(tip.y(), 32);
+    EXPECT_EQ(base.y(), 55);
+}
+
+TEST(HandPoint, CutsTowardZero) {
+    // cos of a single-precision 90° is a hair below zero, so x falls to 59, not 60.
+    EXPECT_EQ(HandPoint(120, 120, HandAngle(0), 39), QPoint(59, 21));
+    EXPECT_EQ(HandPoint(120, 120, HandAngle(15), 39), QPoint(99, 60));
+    EXPECT_EQ(HandPoint(120, 120, HandAngle(45), 35), QPoint(25, 60));
+    // 60 + 35 × cos 84° = 63.66; 60 - 35 × sin 84° = 25.19
+    EXPECT_EQ(HandPoint(120, 120, HandAngle(1), 35), QPoint(63, 25));
+}
+
+TEST(HourHandValue, AddsTheFifthsOfTheHour) {
+    EXPECT_EQ(HourHandValue(15, 30), 17);
+    EXPECT_EQ(HourHandValue(23, 59), 59);
+    EXPECT_EQ(HourHandValue(11, 11), 55);
+    EXPECT_EQ(HourHandValue(13, 12), 6);
+}
+
+TEST(TaperedHand, SpreadsInYNearTheHorizontal) {
+    struct Case {
+        int v;
+        bool inY;
+    };
+    const Case cases[] = {{9, false},  {10, true}, {15, true}, {20, true},  {21, false},
+                          {39, false}, {40, true}, {50, true}, {51, false}, {0, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(TaperSpreadsInY(c.v), c.inY) << c.v;
+        const TaperedHand hand = taperedHand(120, 120, c.v, 39);
+        for (int i = 0; i < 4; ++i) {
+            const QPoint offset = hand.spread[i] - hand.base;
+            const int o = kTaperOffsets[i];
+            EXPECT_EQ(offset, c.inY ? QPoint(0, o) : QPoint(o, 0)) << c.v;
+        }
+        EXPECT_EQ(hand.inner, HandPoint(120, 120, HandAngle(c.v), 35)) << c.v;
+    }
+}
+
+TEST(DayLine, ReadsDayWeekdayAndPartOfDay) {
+    EXPECT_EQ(DayLineText(clockFields(at(2025, 1, 6, 9, 15))), QStringLiteral("6号 星期一 上午"));
+    EXPECT_EQ(DayLineText(clockFields(at(2025, 1, 5, 0, 0))), QStringLiteral("5号 星期天 凌晨"));
+    EXPECT_EQ(DayLineText(clockFields(at(2025, 1, 11, 23, 59))),
+              QStringLiteral("11号 星期六 深夜"));
+    const char16_t* const weekdays[] = {u"号 星期天 ", u"号 星期一 ", u"号 星期二 ", u"号 星期三 ",
+                                        u"号 星期四 ", u"号 星期五 ", u"号 星期六 "};
+    for (int w = 1; w <= 7; ++w)
+        EXPECT_EQ(WeekdayText(w), QString::fromUtf16(weekdays[w - 1]));
+}
+
+TEST(DayLine, PartOfDayChangesAtItsHours) {
+    struct Case {
+        int hour, minute;
+        const char16_t* ending;
+    };
+    const Case cases[] = {
+        {5, 59, u"凌晨"},  {6, 0, u"早晨"},  {7, 59, u"早晨"},  {8, 0, u"上午"},
+        {11, 59, u"上午"}, {12, 0, u"中午"}, {13, 59, u"中午"}, {14, 0, u"下午"},
+        {17, 59, u"下午"}, {18, 0, u"晚上"}, {20, 59, u"晚上"}, {21, 0, u"深夜"},
+    };
+    for (const Case& c : cases) {
+        const QString line = DayLineText(clockFields(at(2025, 1, 6, c.hour, c.minute)));
+        EXPECT_TRUE(line.endsWith(QString::fromUtf16(c.ending))) << c.hour << ":" << c.minute;
+    }
+}
+
+TEST(DateBox, PlaceAndColourDependOnFaceAndWeekday) {
+    EXPECT_EQ(DateBoxPosition(1), QPoint(72, 55));
+    EXPECT_EQ(DateBoxPosition(2), QPoint(73, 52));
+    for (int face : {0, 3, 5, 6, 9})
+        EXPECT_EQ(DateBoxPosition(face), QPoint(74, 53)) << face;
+    EXPECT_EQ(DateTextColour(1), clockRgb(255, 0, 0));
+    EXPECT_EQ(DateTextColour(7), clockRgb(0, 0, 255));
+    for (int w = 2; w <= 6; ++w)
+        EXPECT_EQ(DateTextColour(w), clockRgb(0, 0, 0)) << w;
+}
+
+TEST(HandStyle, FacesSixAndNineChangeTheHands) {
+    const HandStyle plain = handStyleForFace(0);
+    EXPECT_EQ(plain.second, clockRgb(220, 20, 60));
+    EXPECT_EQ(plain.minute, clockRgb(0, 0, 0));
+    EXPECT_EQ(plain.hour, clockRgb(0, 0, 0));
+    EXPECT_EQ(plain.secondLength, 35);
+    EXPECT_EQ(plain.minuteLength, 39);
+    EXPECT_EQ(plain.hourLength, 28);
+
+    const HandStyle dark = handStyleForFace(6);
+    EXPECT_EQ(dark.second, clockRgb(255, 255, 255));
+    EXPECT_EQ(dark.minute, clockRgb(255, 255, 255));
+    EXPECT_EQ(dark.hour, clockRgb(255, 255, 255));
+    EXPECT_EQ(dark.secondLength, 40);
+
+    const HandStyle neon = handStyleForFace(9);
+    EXPECT_EQ(neon.second, clockRgb(255, 0, 0));
+    EXPECT_EQ(neon.minute, clockRgb(0, 255, 255));
+    EXPECT_EQ(neon.hour, clockRgb(0, 255, 255));
+    EXPECT_EQ(neon.secondLength, 35);
+}
+
+TEST(FaceResource, NamesFacesZeroToNine) {
+    EXPECT_EQ(faceResourceName(0), QStringLiteral(":/Bitmap_Clock1"));
+    EXPECT_EQ(faceResourceName(9), QStringLiteral(":/Bitmap_Clock10"));
+    EXPECT_TRUE(faceResourceName(-1).isEmpty());
+    EXPECT_TRUE(faceResourceName(10).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,263 @@
+#include "clock/TFrameClock.h"
+
+#include "clock/ClockPictures.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+ClockRecord clockRecord(int face, int hours = 8, int minutes = 0, const QString& city = QString()) {
+    ClockRecord r;
+    r.zoneHours = hours;
+    r.zoneMinutes = minutes;
+    r.face = face;
+    setFieldText(r.city, city);
+    return r;
+}
+
+QDateTime at(int y, int mo, int d, int h, int mi, int s) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+// 10:50:40, every hand well away from the date box right of the centre.
+QDateTime tenToEleven(const QDate& date) {
+    return QDateTime(date, QTime(10, 50, 40));
+}
+
+const QDate kSunday(2025, 1, 5);
+const QDate kMonday(2025, 1, 6);
+const QDate kSaturday(2025, 1, 11);
+
+bool isRed(QRgb c) {
+    return qRed(c) > 180 && qGreen(c) < 90 && qBlue(c) < 90;
+}
+bool isBlue(QRgb c) {
+    return qBlue(c) > 180 && qRed(c) < 90 && qGreen(c) < 90;
+}
+bool isDarkGrey(QRgb c) {
+    return qRed(c) < 120 && std::abs(qRed(c) - qGreen(c)) < 8 && std::abs(qRed(c) - qBlue(c)) < 8;
+}
+
+struct DigitInk {
+    int red = 0, blue = 0, dark = 0;
+};
+DigitInk digitInk(const QImage& img, QPoint box) {
+    DigitInk ink;
+    for (int y = 1; y < kDateBoxHeight - 1; ++y)
+        for (int x = 3; x < kDateBoxWidth - 1; ++x) {
+            const QRgb c = img.pixel(box + QPoint(x, y));
+            ink.red += isRed(c);
+            ink.blue += isBlue(c);
+            ink.dark += isDarkGrey(c);
+        }
+    return ink;
+}
+
+TEST(TFrameClock, IsBuiltWithItsControls) {
+    TFrameClock frame;
+    EXPECT_EQ(frame.size(), QSize(140, 178));
+    EXPECT_EQ(frame.palette().color(QPalette::Window), QColor(240, 240, 240));
+    EXPECT_EQ(frame.PaintBox1->objectName(), QStringLiteral("PaintBox1"));
+    EXPECT_EQ(frame.PaintBox1->geometry(), QRect(10, 10, 120, 120));
+    EXPECT_EQ(frame.Label2->objectName(), QStringLiteral("Label2"));
+    EXPECT_EQ(frame.Label2->geometry(), QRect(13, 138, 117, 13));
+    EXPECT_EQ(frame.Label1->objectName(), QStringLiteral("Label1"));
+    EXPECT_EQ(frame.Label1->geometry(), QRect(10, 157, 120, 13));
+    EXPECT_TRUE(frame.Label1->alignment() & Qt::AlignHCenter);
+    EXPECT_TRUE(frame.Label1->text().isEmpty());
+    EXPECT_TRUE(frame.Label2->text().isEmpty());
+    EXPECT_EQ(frame.Timer1->objectName(), QStringLiteral("Timer1"));
+    EXPECT_EQ(frame.Timer1->interval(), 1000);
+    EXPECT_FALSE(frame.Timer1->isActive());
+    EXPECT_EQ(frame.CachedMinute(), -1);
+    EXPECT_EQ(frame.FrameClockRecord().face, 2);
+}
+
+TEST(TFrameClock, CityTextWithThreePartsNamesTheCity) {
+    TFrameClock frame;
+    frame.SetupClock(clockRecord(0, 8, 0, QStringLiteral("亚洲,中国,Guangzhou 广州")));
+    EXPECT_EQ(frame.Label1->text(), QStringLiteral("Guangzhou 广州"));
+    frame.SetupClock(clockRecord(0, 8, 0, QStringLiteral("亚洲,Tokyo 东京")));
+    EXPECT_EQ(frame.Label1->text(), QStringLiteral("Guangzhou 广州"));
+    frame.SetupClock(clockRecord(0, 8, 0, QStringLiteral("a,b,c,d")));
+    EXPECT_EQ(frame.Label1->text(), QStringLiteral("Guangzhou 广州"));
+    frame.SetupClock(clockRecord(0, 1, 0, QStringLiteral("欧洲,英国,London  伦敦")));
+    EXPECT_EQ(frame.Label1->text(), QStringLiteral("London  伦敦"));
+}
+
+TEST(TFrameClock, DateBoxNumberIsRedOnSundayBlueOnSaturday) {
+    struct Case {
+        QDate date;
+        bool red, blue;
+    };
+    for (const Case& c :
+         {Case{kSunday, true, false}, Case{kSaturday, false, true}, Case{kMonday, false, false}}) {
+        TFrameClock frame;
+        frame.SetupClock(clockRecord(0));
+        frame.Redraw(tenToEleven(c.date));
+        const DigitInk ink = digitInk(frame.WorkingImage(), DateBoxPosition(0));
+        EXPECT_EQ(ink.red > 5, c.red) << c.date.toString().toStdString();
+        EXPECT_EQ(ink.blue > 5, c.blue) << c.date.toString().toStdString();
+        EXPECT_EQ(ink.dark > 5, !c.red && !c.blue) << c.date.toString().toStdString();
+    }
+}
+
+TEST(TFrameClock, DateBoxSitsWhereTheFaceWantsIt) {
+    const QImage box = dateBoxPicture();
+    ASSERT_EQ(box.size(), QSize(kDateBoxWidth, kDateBoxHeight));
+    for (int face : {0, 1, 2, 5, 8}) {
+        TFrameClock frame;
+        frame.SetupClock(clockRecord(face));
+        frame.Redraw(tenToEleven(kMonday));
+        const QPoint at = DateBoxPosition(face);
+        // The top row and the left column are never written over by the number.
+        for (int x = 0; x < kDateBoxWidth; ++x)
+            EXPECT_EQ(frame.WorkingImage().pixel(at + QPoint(x, 0)), box.pixel(x, 0)) << face;
+        for (int y = 0; y < kDateBoxHeight; ++y)
+            EXPECT_EQ(frame.WorkingImage().pixel(at + QPoint(0, y)), box.pixel(0, y)) << face;
+        EXPECT_GT(digitInk(frame.WorkingImage(), at).dark, 5) << face;
+    }
+}
+
+TEST(TFrameClock, DayLineChangesWithThePartOfTheDay) {
+    struct Case {
+        int hour, minute;
+        const char16_t* text;
+    };
+    const Case cases[] = {{5, 59, u"6号 星期一 凌晨"},
+                          {6, 0, u"6号 星期一 早晨"},
+                          {20, 59, u"6号 星期一 晚上"},
+                          {21, 0, u"6号 星期一 深夜"}};
+    TFrameClock frame;
+    frame.SetupClock(clockRecord(5));
+    for (const Case& c : cases) {
+        frame.Redraw(QDateTime(kMonday, QTime(c.hour, c.minute, 30)));
+        EXPECT_EQ(frame.Label2->text(), QString::fromUtf16(c.text));
+    }
+}
+
+TEST(TFrameClock, ZoneAheadCarriesDayAndWeekdayAcrossMidnight) {
+    // No settings object in this test: the local clock is the default +8:00.
+    TFrameClock frame;
+    frame.SetupClock(clockRecord(0, 9, 30, QStringLiteral("大洋洲,澳大利亚,Darwin 达尔文")));
+    const QDateTime saturdayNight = at(2025, 1, 4, 23, 0, 40);
+    EXPECT_EQ(frame.ClockWeekday(saturdayNight), 1);
+    EXPECT_EQ(frame.ClockDay(saturdayNight), 5);
+    EXPECT_EQ(frame.ClockHour(saturdayNight), 0);
+    EXPECT_EQ(frame.ClockMinute(saturdayNight), 30);
+    frame.Redraw(saturdayNight);
+    EXPECT_EQ(frame.Label2->text(), QStringLiteral("5号 星期天 凌晨"));
+    EXPECT_GT(digitInk(frame.WorkingImage(), DateBoxPosition(0)).red, 5);
+}
+
+TEST(TFrameClock, ComposesOncePerMinuteAndDrawsOnlyTheSecondHandBetween) {
+    TFrameClock frame;
+    frame.SetupClock(clockRecord(8));
+    frame.Redraw(at(2025, 1, 6, 10, 10, 5));
+    EXPECT_EQ(frame.CachedMinute(), 10);
+    const qint64 composed = frame.CacheImage().cacheKey();
+    const QImage cache = frame.CacheImage().copy();
+    const QImage first = frame.WorkingImage().copy();
+
+    frame.Redraw(at(2025, 1, 6, 10, 10, 20));
+    EXPECT_EQ(frame.CacheImage().cacheKey(), composed);
+    EXPECT_EQ(frame.CacheImage(), cache);
+    EXPECT_NE(frame.WorkingImage(), first);
+    // The second hand is drawn over the cache, not over the previous second.
+    frame.Redraw(at(2025, 1, 6, 10, 10, 5));
+    EXPECT_EQ(frame.WorkingImage(), first);
+
+    frame.Redraw(at(2025, 1, 6, 10, 11, 5));
+    EXPECT_EQ(frame.CachedMinute(), 11);
+    EXPECT_NE(frame.CacheImage(), cache);
+}
+
+TEST(TFrameClock, FreshSetupRecomposesTheCache) {
+    const QDateTime now = at(2025, 1, 6, 10, 10, 5);
+    TFrameClock other;
+    other.SetupClock(clockRecord(3, 8, 0, QStringLiteral("亚洲,日本,Tokyo 东京")));
+    other.Redraw(now);
+
+    TFrameClock frame;
+    frame.SetupClock(clockRecord(0));
+    frame.Redraw(now);
+    const QImage before = frame.CacheImage().copy();
+    frame.SetupClock(clockRecord(3, 8, 0, QStringLiteral("亚洲,日本,Tokyo 东京")));
+    EXPECT_EQ(frame.CachedMinute(), -1);
+    EXPECT_EQ(frame.CacheImage().pixel(60, 30), facePicture(3).pixel(60, 30));
+    frame.Redraw(now);
+    EXPECT_EQ(frame.CachedMinute(), 10);
+    EXPECT_NE(frame.CacheImage(), before);
+    EXPECT_EQ(frame.CacheImage(), other.CacheImage());
+    EXPECT_EQ(frame.WorkingImage(), other.WorkingImage());
+}
+
+TEST(TFrameClock, SecondHandIsDoubledOnePixelToTheRight) {
+    TFrameClock frame;
+    frame.SetupClock(clockRecord(8));       // plain white dial
+    frame.Redraw(at(2025, 1, 6, 7, 30, 0)); // minute hand down, hour hand low right
+    const QImage& img = frame.WorkingImage();
+    const QPoint tip = HandPoint(120, 120, HandAngle(0), 35);
+    const QPoint base = HandPoint(120, 120, HandAngle(0), 5);
+    ASSERT_EQ(tip.x(), base.x());
+    const QRgb hand = frame.Hands().second;
+    for (int y = tip.y(); y <= base.y(); ++y) {
+        EXPECT_EQ(img.pixel(tip.x(), y), hand) << y;
+        EXPECT_EQ(img.pixel(tip.x() + 1, y), hand) << y;
+    }
+    EXPECT_NE(img.pixel(tip.x() - 1, tip.y() + 3), hand);
+    EXPECT_NE(img.pixel(tip.x() + 2, tip.y() + 3), hand);
+}
+
+TEST(TFrameClock, DarkAndNeonFacesChangeTheHandsAndOtherFacesRestoreThem) {
+    TFrameClock frame;
+    frame.SetupClock(clockRecord(6));
+    EXPECT_EQ(frame.Hands().hour, clockRgb(255, 255, 255));
+    EXPECT_EQ(frame.Hands().secondLength, 40);
+    frame.SetupClock(clockRecord(9));
+    EXPECT_EQ(frame.Hands().second, clockRgb(255, 0, 0));
+    EXPECT_EQ(frame.Hands().minute, clockRgb(0, 255, 255));
+    EXPECT_EQ(frame.Hands().secondLength, 35);
+    frame.SetupClock(clockRecord(0));
+    EXPECT_EQ(frame.Hands().second, clockRgb(220, 20, 60));
+    EXPECT_EQ(frame.Hands().hour, clockRgb(0, 0, 0));
+}
+
+TEST(TFrameClock, OutsideTheDialStaysUnpaintedSoTheFrameShows) {
+    for (int face : {0, 6, 9, 42, -1}) {
+        TFrameClock frame;
+        frame.SetupClock(clockRecord(face));
+        frame.Redraw(at(2025, 1, 6, 10, 0, 40));
+        const QImage& img = frame.WorkingImage();
+        ASSERT_EQ(img.size(), QSize(120, 120)) << face;
+        for (QPoint corner : {QPoint(0, 0), QPoint(119, 0), QPoint(0, 119), QPoint(119, 119)})
+            EXPECT_EQ(qAlpha(img.pixel(corner)), 0) << face;
+        // The upright minute hand is there, unblended, even without a face picture.
+        const QPoint mid = HandPoint(120, 120, HandAngle(0), 25);
+        EXPECT_EQ(img.pixel(mid), frame.Hands().minute) << face;
+
+        const QImage shown = frame.grab().toImage();
+        EXPECT_EQ(QColor(shown.pixel(10, 10)), QColor(240, 240, 240)) << face;
+        EXPECT_EQ(QColor(shown.pixel(10 + mid.x(), 10 + mid.y())), QColor(frame.Hands().minute))
+            << face;
+    }
+}
+
+TEST(TFrameClock, StartShowsTheClockAndTicksJustAfterTheSecond) {
+    QWidget owner;
+    auto* frame = new TFrameClock(&owner);
+    frame->SetupClock(clockRecord(5));
+    frame->StartClock();
+    EXPECT_FALSE(frame->isHidden());
+    EXPECT_TRUE(frame->Timer1->isActive());
+    EXPECT_GE(frame->CachedMinute(), 0);
+    EXPECT_LE(frame->Timer1->remainingTime(), 1003);
+    EXPECT_FALSE(frame->Label2->text().isEmpty());
+    frame->SetupClock(clockRecord(6));
+    EXPECT_GE(frame->CachedMinute(), 0); // a live frame shows the new face at once
+    EXPECT_EQ(frame->Hands().second, clockRgb(255, 255, 255));
+}
+
+} // namespace
