@@ -19,14 +19,14 @@ constexpr int32_t kMaxBossKeyBytes = 510;
 // file runs short, every later item is missing too, so defaults stay for all of them.
 class ConfigReader {
 public:
-    explicit ConfigReader(QByteArray data) : data_(std::move(data)) {}
+    explicit ConfigReader(const QByteArray& data) : data_(data.begin(), data.end()) {}
 
     bool read(void* out, qsizetype size) {
-        if (size < 0 || data_.size() - pos_ < size) {
-            pos_ = data_.size();
+        if (size < 0 || remaining() < size) {
+            pos_ = qsizetype(data_.size());
             return false;
         }
-        std::memcpy(out, data_.constData() + pos_, static_cast<size_t>(size));
+        std::memcpy(out, data_.data() + pos_, static_cast<size_t>(size));
         pos_ += size;
         return true;
     }
@@ -39,11 +39,11 @@ public:
         int32_t n = 0;
         return read(n) ? std::max(n, 0) : 0;
     }
-    void skip(qsizetype size) { pos_ = std::min(data_.size(), pos_ + size); }
-    qsizetype remaining() const { return data_.size() - pos_; }
+    void skip(qsizetype size) { pos_ = std::min(qsizetype(data_.size()), pos_ + size); }
+    qsizetype remaining() const { return qsizetype(data_.size()) - pos_; }
 
 private:
-    QByteArray data_;
+    std::vector<char> data_;
     qsizetype pos_ = 0;
 };
 
@@ -80,7 +80,8 @@ Option::Option(const QString& homeFolder, Clock clock)
 }
 
 Option::~Option() {
-    SaveConfig();
+    if (saveOnExit)
+        SaveConfig();
 }
 
 void Option::UpdateBossKeyCode() {
@@ -109,12 +110,15 @@ bool Option::LoadConfig() {
         keepUnreadableFile_ = true;
         return false;
     }
-    ConfigReader in(file.readAll());
-    file.close();
+    LoadConfigBytes(file.readAll());
+    return true;
+}
 
+void Option::LoadConfigBytes(const QByteArray& bytes) {
+    ConfigReader in(bytes);
     char header[kPasswordHeaderSize];
     if (!in.read(header, kPasswordHeaderSize))
-        return true;
+        return;
     passwordFlag = static_cast<uint8_t>(header[0]);
     std::memcpy(password, header + 2, sizeof(password));
 
@@ -155,7 +159,6 @@ bool Option::LoadConfig() {
 
     in.read(transparency);
     in.read(topmost);
-    return true;
 }
 
 void Option::applyDayResets(_RecordStruct& task) const {
@@ -177,6 +180,14 @@ bool Option::SaveConfig() {
         qWarning("config.bin could not be read at start; it is left as it is.");
         return false;
     }
+    if (!writeFileAtomically(configPath(), ConfigImage())) {
+        qWarning("config.bin could not be written to %s", qPrintable(home_));
+        return false;
+    }
+    return true;
+}
+
+QByteArray Option::ConfigImage() {
     const QDateTime now = clock_();
     const double nowValue = toDateTimeValue(now);
     const QString today = formatShortDate(now.date());
@@ -211,10 +222,5 @@ bool Option::SaveConfig() {
     }
     put(out, transparency);
     put(out, topmost);
-
-    if (!writeFileAtomically(configPath(), out)) {
-        qWarning("config.bin could not be written to %s", qPrintable(home_));
-        return false;
-    }
-    return true;
+    return out;
 }

@@ -18,7 +18,7 @@ public:
     // every task's count base starts there.
     Option();
     explicit Option(const QString& homeFolder, Clock clock = &QDateTime::currentDateTime);
-    // Writes config.bin.
+    // Writes config.bin, unless saveOnExit was cleared.
     ~Option();
     Option(const Option&) = delete;
     Option& operator=(const Option&) = delete;
@@ -27,9 +27,13 @@ public:
     bool LoadConfig();
     // Replaces config.bin atomically; false when it could not be written (the old file stays).
     bool SaveConfig();
+    // The config.bin image SaveConfig writes, carrying this run's time into every task.
+    QByteArray ConfigImage();
     void UpdateBossKeyCode();
 
     QString homeFolder() const { return home_; }
+    // Reads settings from a config.bin image instead of the file.
+    void LoadConfigBytes(const QByteArray& bytes);
     QString configPath() const { return home_ + QStringLiteral("config.bin"); }
     QString passwordText() const { return fieldText(password); }
 
@@ -54,6 +58,7 @@ public:
     ClockRecord localClock;
     std::vector<std::unique_ptr<_RecordStruct>> tasks;
     uint8_t promptOpen = 0; // a password prompt is showing
+    bool saveOnExit = true;
 
 private:
     void applyDayResets(_RecordStruct& task) const;

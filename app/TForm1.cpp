@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 
+#include "app/AppPaths.h"
 #include "app/Desktop.h"
 #include "app/InstanceLock.h"
 #include "app/Option.h"
@@ -9,6 +10,7 @@
 #include "platform/Platform.h"
 #include "settings/TFormaboutUs.h"
 #include "speech/SpeakTime.h"
+#include "speech/TalkThread.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -172,6 +174,9 @@ void TForm1::FormCreate() {
     FrameClock_local->move(0, 0);
     FrameClock_local->show();
 
+    OpenSpeechEngine(DataFolder());
+    engineOpen_ = true;
+
     desktop_ =
         std::make_unique<DesktopIntegration>(*this, *settings_, *PopupMenu1, createPlatform());
     desktop_->InstallBossKeyHook();
@@ -332,6 +337,8 @@ void TForm1::FinalClose() {
     FrameClock_local = nullptr;
     if (desktop_)
         desktop_->RemoveBossKeyHook();
+    if (engineOpen_)
+        CloseSpeechEngine();
     setOption(nullptr);
     settings_.reset(); // writes config.bin
     lock_.reset();

@@ -70,6 +70,7 @@ private:
     std::unique_ptr<DesktopIntegration> desktop_;
     uint8_t quitFlag_ = 0;
     bool finalClosed_ = false;
+    bool engineOpen_ = false;
     Chime chime_;
     TFrameClock* FrameClock_local = nullptr;
     std::vector<TFrameClock*> extraFrames_;

@@ -5,7 +5,6 @@
 #include "tests/core/ConfigBytes.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QFile>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -38,12 +37,9 @@ TEST(ConfigPrefix, EveryPrefixKeepsWhatItHolds) {
     const QString home = dir.path() + QLatin1Char('/');
     for (int k = 0; k <= full; ++k) {
         SCOPED_TRACE(k);
-        {
-            QFile f(home + QStringLiteral("config.bin"));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(b.data.left(k));
-        }
         Option o(home, [&] { return start; });
+        o.saveOnExit = false;
+        o.LoadConfigBytes(b.data.left(k));
         EXPECT_EQ(o.passwordFlag, k >= 108 ? 1 : 0);
         EXPECT_EQ(o.localClock.face, k >= 328 ? 6 : 5);
         EXPECT_EQ(o.extraClocks.size(), size_t(k < 332 ? 0 : std::min(2, (k - 332) / 220)));
@@ -62,8 +58,9 @@ TEST(ConfigPrefix, EveryPrefixKeepsWhatItHolds) {
         EXPECT_EQ(o.transparency, k >= transEnd ? 1 : 0);
         EXPECT_EQ(o.topmost, k >= full ? 1 : 0);
         // Written back at once, whatever was read, it loads again to the same settings.
-        ASSERT_TRUE(o.SaveConfig());
         Option again(home, [&] { return start; });
+        again.saveOnExit = false;
+        again.LoadConfigBytes(o.ConfigImage());
         EXPECT_EQ(again.tasks.size(), tasks);
         EXPECT_EQ(again.bossKeyCode, o.bossKeyCode);
     }
