@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -16,12 +18,19 @@ std::atomic<long long> allocations{0};
 const char* const kHanzi = "\xCF\xD6\xD4\xDA\xCA\xB1\xBC\xE4\xCA\xAE\xB6\xFE\xB5\xE3\xC8\xFD"
                            "\xCA\xAE\xCE\xE5\xB7\xD6\xCC\xE1\xD0\xD1\xB6\xA8\xCA\xB1\xC8\xCE";
 
+std::string config;
+
+void removeConfig() {
+    std::remove((config + "/voxlet.ini").c_str());
+    rmdir(config.c_str());
+}
+
 void openEngine(const char* folder) {
-    static std::string config;
-    if (config.empty()) {
-        char pattern[] = "/tmp/voxlet-bench-XXXXXX";
-        config = mkdtemp(pattern) ? pattern : "/tmp";
-    }
+    char pattern[] = "/tmp/voxlet-bench-XXXXXX";
+    if (!mkdtemp(pattern))
+        std::abort();
+    config = pattern;
+    std::atexit(removeConfig);
     // Never the user's profile, never a sound device.
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     setenv("TIKKO_AUDIO", "none", 1);
@@ -42,9 +51,10 @@ void perSyllable(benchmark::State& state) {
         at = (at + 2) % length;
         played += say_chinese(pair);
     }
-    state.counters["played"] = benchmark::Counter(double(played), benchmark::Counter::kAvgIterations);
-    state.counters["allocs_per_syllable"] = benchmark::Counter(
-        double(allocations.load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["played"] =
+        benchmark::Counter(double(played), benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_syllable"] =
+        benchmark::Counter(double(allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 
 void loadOnly(benchmark::State& state) {
@@ -63,11 +73,11 @@ void perByte(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(talking(text.c_str()));
     state.SetBytesProcessed(state.iterations() * static_cast<long long>(text.size()));
-    state.counters["per_byte"] = benchmark::Counter(
-        double(state.iterations()) * double(text.size()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_text"] = benchmark::Counter(
-        double(allocations.load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["per_byte"] =
+        benchmark::Counter(double(state.iterations()) * double(text.size()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_text"] =
+        benchmark::Counter(double(allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(perSyllable);
@@ -85,8 +95,12 @@ void* operator new(std::size_t size) {
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 int main(int argc, char** argv) {

@@ -1,0 +1,102 @@
+// voxlet-say: reads UTF-8 text (the arguments, or standard input) aloud with voxlet.
+#include "voxlet/voxlet.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iconv.h>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The folder of the voice files: <prefix>/share/tikko-timer for an installed copy, otherwise
+// the folder of this executable (the portable program folder).
+std::string dataFolder() {
+    char exe[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return ".";
+    exe[n] = '\0';
+    std::string folder(exe);
+    folder.erase(folder.rfind('/'));
+    char installed[PATH_MAX];
+    if (::realpath((folder + "/../share/tikko-timer").c_str(), installed) && isFolder(installed))
+        return installed;
+    return folder;
+}
+
+std::size_t utf8SequenceLength(unsigned char lead) {
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
+// Characters GBK cannot hold are left out; the rest is read.
+std::string toGbk(const std::string& utf8) {
+    std::string out;
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return out;
+    std::string in = utf8;
+    char* inPtr = &in[0];
+    std::size_t inLeft = in.size();
+    char chunk[4096];
+    while (inLeft > 0) {
+        char* outPtr = chunk;
+        std::size_t outLeft = sizeof chunk;
+        const std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        out.append(chunk, std::size_t(outPtr - chunk));
+        if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            const std::size_t skip =
+                std::min(inLeft, utf8SequenceLength(static_cast<unsigned char>(*inPtr)));
+            inPtr += skip;
+            inLeft -= skip;
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+        std::cout << "Usage: voxlet-say [TEXT...]\n"
+                     "Reads TEXT (UTF-8), or standard input when no TEXT is given, aloud.\n"
+                     "TIKKO_AUDIO=none is silent; TIKKO_AUDIO=capture:DIR writes the sounds "
+                     "into DIR.\n";
+        return 0;
+    }
+    std::string text;
+    if (argc > 1) {
+        for (int i = 1; i < argc; ++i) {
+            if (i > 1)
+                text.push_back(' ');
+            text.append(argv[i]);
+        }
+    } else {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    }
+    const std::string gbk = toGbk(text);
+    talk_open();
+    _talk_open(dataFolder().c_str());
+    talking(gbk.c_str());
+    talk_free();
+    return 0;
+}
