@@ -43,6 +43,6 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900
 
 if [ -x voxlet/fuzz/run-fuzzers.sh ]; then
     echo "== fuzzers"
-    voxlet/fuzz/run-fuzzers.sh build-fuzz 20
+    voxlet/fuzz/run-fuzzers.sh 20 "$PWD/build-fuzz"
 fi
 echo "All tests passed."

@@ -11,10 +11,13 @@
 #include "settings/TFormaboutUs.h"
 #include "speech/SpeakTime.h"
 #include "speech/TalkThread.h"
+#include "tasks/Scheduler.h"
+#include "tasks/TForm_waring.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTime>
 #include <QTimer>
@@ -92,11 +95,12 @@ TForm1::TForm1(std::unique_ptr<Option> settings, std::unique_ptr<InstanceLock> l
     Timer_clock->setInterval(1000);
     connect(Timer_clock, &QTimer::timeout, this, &TForm1::Timer_clockTimer);
 
+    // Every 30 s, on the :00 and :30 seconds of the wall clock.
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(30000);
+    Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    Timer1->start();
+    startTaskTimer();
 
     createActions();
     createButtons();
@@ -250,8 +254,24 @@ void TForm1::Timer_clockTimer() {
     Timer_clock->start();
 }
 
+void TForm1::startTaskTimer() {
+    Timer1->start(msUntilNextTick(QTime::currentTime()));
+}
+
 void TForm1::Timer1Timer() {
-    // The scheduler runs here once tasks arrive.
+    Timer1->stop();
+    TaskActions actions;
+    actions.openReminder = [this](const _RecordStruct& task) {
+        (new TForm_waring(this, task))->show();
+    };
+    actions.shutdownComputer = [] { ShutdownComputer(); };
+    actions.programExists = [](const QString& path) { return QFileInfo(path).isFile(); };
+    actions.startProgram = [](const _RecordStruct& task) { StartTaskProgram(task); };
+    if (RunSchedulerTick(settings_->tasks, QDateTime::currentDateTime(), actions)) {
+        QuitProgram();
+        return;
+    }
+    startTaskTimer();
 }
 
 void TForm1::SpeedButton4Click() {
@@ -271,7 +291,7 @@ void TForm1::Action_taskExecute() {
     if (desktop_->PasswordGate()) {
         // The task list opens here.
     }
-    Timer1->start();
+    startTaskTimer();
 }
 
 void TForm1::Action_settingsExecute() {
@@ -279,7 +299,7 @@ void TForm1::Action_settingsExecute() {
     if (desktop_->PasswordGate()) {
         // The settings dialog opens here.
     }
-    Timer1->start();
+    startTaskTimer();
 }
 
 void TForm1::Action_topExecute() {
@@ -322,7 +342,8 @@ void TForm1::FormClose(QCloseEvent* event) {
     }
     FinalClose();
     event->accept();
-    QCoreApplication::quit();
+    // Straight out of the loop: open reminder windows must not be asked whether to close.
+    QCoreApplication::exit(0);
 }
 
 void TForm1::FinalClose() {

@@ -64,6 +64,7 @@ private:
     void createActions();
     void createButtons();
     void updateChimeTimer();
+    void startTaskTimer();
 
     std::unique_ptr<Option> settings_;
     std::unique_ptr<InstanceLock> lock_;

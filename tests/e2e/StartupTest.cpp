@@ -1,5 +1,6 @@
 #include "app/Records.h"
 #include "tests/core/ConfigBytes.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
 #include "tests/support/XSession.h"
 
@@ -82,7 +83,7 @@ TEST_F(Startup, ThreeExtraClocksWidenTheWindow) {
     ASSERT_FALSE(window.isEmpty());
     EXPECT_EQ(x.windowSize(window), QSize(620, 183));
 
-    const QString shots = qEnvironmentVariable("TIKKO_SCREENSHOT_DIR");
+    const QString shots = screenshotDir();
     if (!shots.isEmpty() && QDir().mkpath(shots)) {
         // Let every clock paint its first second before the picture is taken.
         QDeadlineTimer settle(1500);

@@ -36,5 +36,10 @@ QString ScratchDir::file(const QString& name) const {
 
 QString programBinDir() {
     const QString dir = qEnvironmentVariable("TIKKO_BIN_DIR");
-    return dir.isEmpty() ? QStringLiteral(".") : dir;
+    return dir.isEmpty() ? QStringLiteral(TIKKO_DEFAULT_BIN_DIR) : dir;
+}
+
+QString screenshotDir() {
+    const QString dir = qEnvironmentVariable("TIKKO_SCREENSHOT_DIR");
+    return dir.isEmpty() ? QStringLiteral(TIKKO_DEFAULT_SCREENSHOT_DIR) : dir;
 }

@@ -23,3 +23,5 @@ private:
 
 // The build's program folder (build/bin), where TikkoTimer and its data are.
 QString programBinDir();
+// Where tests leave screenshots for people to look at (build/screenshots).
+QString screenshotDir();

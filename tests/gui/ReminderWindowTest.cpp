@@ -1,0 +1,173 @@
+#include "app/Option.h"
+#include "speech/TalkThread.h"
+#include "tasks/TForm_waring.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/Wait.h"
+#include "tests/voxlet/CaptureLog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTime>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+// A tiny valid WAVE file: 8-bit mono, 100 samples.
+QByteArray tinyWave() {
+    QByteArray w("RIFF");
+    auto put32 = [&](quint32 v) { w.append(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&](quint16 v) { w.append(reinterpret_cast<const char*>(&v), 2); };
+    put32(36 + 100);
+    w.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(8000);
+    put32(8000);
+    put16(1);
+    put16(8);
+    w.append("data");
+    put32(100);
+    w.append(QByteArray(100, char(0x80)));
+    return w;
+}
+
+class Reminder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings = std::make_unique<Option>(home.path() + QLatin1Char('/'));
+        settings->saveOnExit = false;
+        setOption(settings.get());
+        QDir().mkpath(settings->mediaFolder);
+        QFile wave(settings->mediaFolder + QStringLiteral("ding.wav"));
+        ASSERT_TRUE(wave.open(QIODevice::WriteOnly));
+        wave.write(tinyWave());
+        qputenv("TIKKO_AUDIO", "capture:" + capture.path().toLocal8Bit());
+    }
+    void TearDown() override {
+        qputenv("TIKKO_AUDIO", "none");
+        setOption(nullptr);
+    }
+    std::vector<CapturedSound> sounds() const { return readCapture(capture.path().toStdString()); }
+
+    static _RecordStruct soundTask(const char* sound) {
+        _RecordStruct t;
+        t.taskType = TaskSound;
+        t.weekday = 1;
+        t.repeatKind = RepeatWeekly;
+        setFieldText(t.timeText, QStringLiteral("08:30:00"));
+        setFieldText(t.soundName, QString::fromUtf8(sound));
+        return t;
+    }
+
+    ScratchDir home;
+    ScratchDir capture;
+    std::unique_ptr<Option> settings;
+};
+} // namespace
+
+TEST_F(Reminder, SoundReminderOpensOnTopAndPlaysOnce) {
+    auto* window = new TForm_waring(nullptr, soundTask("ding.wav"));
+    window->show();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("提醒"));
+    EXPECT_EQ(window->size(), QSize(494, 160));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(window->Label3->text(), QStringLiteral("每周一 08:30:00"));
+    EXPECT_TRUE(window->Label1->text().isEmpty());
+    EXPECT_EQ(window->CSpinEdit2->value(), 5);
+    EXPECT_EQ(window->CSpinEdit2->minimum(), 1);
+    EXPECT_EQ(window->CSpinEdit2->maximum(), 5000);
+    EXPECT_EQ(window->Label_hour->text(), QTime::currentTime().toString(QStringLiteral("hh")));
+
+    const auto played = sounds();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].kind, "async");
+    EXPECT_EQ(QString::fromStdString(played[0].source),
+              settings->mediaFolder + QStringLiteral("ding.wav"));
+    delete window;
+}
+
+TEST_F(Reminder, SnoozeComesBackAfterTheSpinEditsMinutes) {
+    const struct {
+        const char* how;
+        int minutes;
+    } cases[] = {{"OK", 5}, {"close button", 5}, {"OK", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const size_t before = sounds().size();
+        auto* window = new TForm_waring(nullptr, soundTask("ding.wav"));
+        QPointer<TForm_waring> alive(window);
+        window->show();
+        window->CSpinEdit2->setValue(c.minutes);
+        if (QString::fromLatin1(c.how) == QLatin1String("OK"))
+            window->SpeedButton1->click();
+        else
+            window->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(alive) << "a close without acknowledging only hides";
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(window->Timer1->isActive());
+        EXPECT_EQ(window->Timer1->interval(), 60000);
+
+        for (int minute = 1; minute < c.minutes; ++minute) {
+            window->Timer1Timer();
+            EXPECT_FALSE(window->isVisible()) << "minute " << minute;
+        }
+        window->Timer1Timer();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->Timer1->isActive());
+        EXPECT_EQ(sounds().size(), before + 2) << "the sound plays again when it comes back";
+        delete window;
+    }
+}
+
+TEST_F(Reminder, AcknowledgingFreesTheWindow) {
+    auto* window = new TForm_waring(nullptr, soundTask("ding.wav"));
+    QPointer<TForm_waring> alive(window);
+    window->show();
+    window->SpeedButton3->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(Reminder, MissingSoundOpensSilently) {
+    for (const char* name : {"", "gone.wav", "../ding.wav"}) {
+        auto* window = new TForm_waring(nullptr, soundTask(name));
+        EXPECT_EQ(window->Label3->text(), QStringLiteral("每周一 08:30:00"));
+        delete window;
+    }
+    EXPECT_TRUE(sounds().empty());
+}
+
+TEST_F(Reminder, TextReminderSpeaksOnlyWithItsFlag) {
+    OpenSpeechEngine(programBinDir() + QLatin1Char('/'));
+    _RecordStruct task;
+    task.taskType = TaskText;
+    setFieldText(task.remindText, QStringLiteral("喝水"));
+    setFieldText(task.timeText, QStringLiteral("10:00:00"));
+
+    auto* silent = new TForm_waring(nullptr, task);
+    EXPECT_EQ(silent->Label1->text(), QStringLiteral("喝水"));
+    delete silent;
+
+    task.speak = 1;
+    auto* spoken = new TForm_waring(nullptr, task);
+    // bell2 first, then one recording for each of the two characters.
+    ASSERT_TRUE(waitFor([&] { return sounds().size() >= 3; })) << sounds().size();
+    const auto played = sounds();
+    EXPECT_EQ(played[0].source, "memory");
+    EXPECT_EQ(played[0].bytes.size(), 19646u) << "bell2";
+    EXPECT_EQ(played[0].field32(24), 22050u);
+
+    spoken->close();
+    for (int minute = 0; minute < 5; ++minute)
+        spoken->Timer1Timer();
+    EXPECT_TRUE(waitFor([&] { return sounds().size() >= 6; })) << "bell and text again";
+    delete spoken;
+    CloseSpeechEngine();
+}
