@@ -144,7 +144,9 @@ void TFormSelectClock::ApplyRecord(const ClockRecord& record) {
     text.replace(QLatin1Char(' '), QLatin1Char('|'));
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() == 3) {
-        auto restore = [](QString part) { return part.replace(QLatin1Char('|'), QLatin1Char(' ')); };
+        auto restore = [](QString part) {
+            return part.replace(QLatin1Char('|'), QLatin1Char(' '));
+        };
         region_ = restore(parts[0]);
         country_ = restore(parts[1]);
         city_ = restore(parts[2]);
@@ -217,9 +219,13 @@ void TFormSelectClock::ComboBox1CloseUp() {
     FillCities();
 }
 
-void TFormSelectClock::ComboBox2CloseUp() { FillCities(); }
+void TFormSelectClock::ComboBox2CloseUp() {
+    FillCities();
+}
 
-void TFormSelectClock::ComboBox3CloseUp() { LookUpOffset(); }
+void TFormSelectClock::ComboBox3CloseUp() {
+    LookUpOffset();
+}
 
 void TFormSelectClock::SpeedButton2Click() {
     LookUpOffset();
@@ -233,7 +239,9 @@ void TFormSelectClock::SpeedButton2Click() {
     accept();
 }
 
-void TFormSelectClock::SpeedButton1Click() { reject(); }
+void TFormSelectClock::SpeedButton1Click() {
+    reject();
+}
 
 bool SelectClock(QWidget* owner, ClockRecord& clock, const QString& databasePath) {
     int confirmed = 0;

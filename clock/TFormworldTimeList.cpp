@@ -26,11 +26,8 @@ struct ColumnSpec {
     const char* caption;
     int width;
 };
-constexpr ColumnSpec kColumns[] = {{"国家", 150},
-                                   {"城市", 200},
-                                   {"与格林威治差", 100},
-                                   {"与本地时差", 100},
-                                   {"当前时间", 150}};
+constexpr ColumnSpec kColumns[] = {
+    {"国家", 150}, {"城市", 200}, {"与格林威治差", 100}, {"与本地时差", 100}, {"当前时间", 150}};
 
 int compareText(const QString& a, const QString& b) {
     auto fold = [](QChar c) {
@@ -81,7 +78,9 @@ void mergeSort(std::vector<T>& items, Compare compare) {
     }
 }
 
-ClockRecord localClock() { return option() ? option()->localClock : defaultLocalClock(); }
+ClockRecord localClock() {
+    return option() ? option()->localClock : defaultLocalClock();
+}
 
 } // namespace
 
@@ -142,6 +141,7 @@ void TFormworldTimeList::createControls() {
     ListView_ChiGu->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView_ChiGu->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView_ChiGu->verticalHeader()->hide();
+    ListView_ChiGu->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     ListView_ChiGu->setSortingEnabled(false);
     ListView_ChiGu->horizontalHeader()->setSectionsClickable(true);
     ListView_ChiGu->horizontalHeader()->setHighlightSections(false);
@@ -198,9 +198,13 @@ int TFormworldTimeList::exec() {
     return QDialog::exec();
 }
 
-void TFormworldTimeList::ComboBox1CloseUp() { Refresh(QDateTime::currentDateTime()); }
+void TFormworldTimeList::ComboBox1CloseUp() {
+    Refresh(QDateTime::currentDateTime());
+}
 
-void TFormworldTimeList::SpeedButton3Click() { Refresh(QDateTime::currentDateTime()); }
+void TFormworldTimeList::SpeedButton3Click() {
+    Refresh(QDateTime::currentDateTime());
+}
 
 void TFormworldTimeList::Refresh(const QDateTime& now) {
     Label_locatime->setText(now.toString(kDateTimeFormat));

@@ -83,7 +83,9 @@ TimeDatabase::~TimeDatabase() {
     }
 }
 
-QString TimeDatabase::DefaultPath() { return DataFolder() + QStringLiteral("time.mdb"); }
+QString TimeDatabase::DefaultPath() {
+    return DataFolder() + QStringLiteral("time.mdb");
+}
 
 bool TimeDatabase::Open(const QString& path) {
     open_ = false;
@@ -146,9 +148,9 @@ TimeDatabase::Lookup TimeDatabase::CityOffset(const QString& region, const QStri
                                               const QString& city) {
     Lookup result;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    const QString text =
-        QStringLiteral("select * from \"表1\" where %1 order by rowid limit 1")
-            .arg(condition({QStringLiteral("地区"), QStringLiteral("国家"), QStringLiteral("城市")}));
+    const QString text = QStringLiteral("select * from \"表1\" where %1 order by rowid limit 1")
+                             .arg(condition({QStringLiteral("地区"), QStringLiteral("国家"),
+                                             QStringLiteral("城市")}));
     if (!open_ || !runQuery(query, text, {region, country, city})) {
         result.ok = false;
         return result;
