@@ -6,6 +6,7 @@
 #include "app/Option.h"
 #include "app/ProductLinks.h"
 #include "app/WindowLook.h"
+#include "clock/TFormworldTimeList.h"
 #include "clock/TFrameClock.h"
 #include "platform/Platform.h"
 #include "settings/TFormaboutUs.h"
@@ -142,6 +143,8 @@ void TForm1::createActions() {
     connect(action("Action_trans"), &QAction::triggered, this, &TForm1::Action_transExecute);
     connect(action("Action_quit"), &QAction::triggered, this, &TForm1::Action_quitExecute);
     connect(action("Action_about"), &QAction::triggered, this, &TForm1::Action_aboutExecute);
+    connect(action("Action_worldtimelist"), &QAction::triggered, this,
+            [this] { OpenWorldTimeList(this); });
     connect(action("Action_web"), &QAction::triggered, this,
             [] { openProductPage(ProductPage::WebSite); });
     connect(action("Action_QQ"), &QAction::triggered, this,

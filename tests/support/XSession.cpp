@@ -90,8 +90,26 @@ QProcessEnvironment XSession::environment() const {
     return env;
 }
 
-std::unique_ptr<QProcess> XSession::startProgram(const QStringList& prefix,
-                                                 const QProcessEnvironment& extra) {
+std::unique_ptr<QProcess> XSession::startProgramAt(const QString& dateTime) {
+    QString library;
+    for (const QString& dir : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs)) {
+        const QString candidate =
+            QStringLiteral("/usr/lib/%1/faketime/libfaketimeMT.so.1").arg(dir);
+        if (QFile::exists(candidate))
+            library = candidate;
+    }
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("LD_PRELOAD"), library);
+    extra.insert(QStringLiteral("FAKETIME"), QLatin1Char('@') + dateTime);
+    // The sanitizer runtime would insist on being loaded first.
+    QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    extra.insert(QStringLiteral("ASAN_OPTIONS"),
+                 asan + (asan.isEmpty() ? QString() : QStringLiteral(":")) +
+                     QStringLiteral("verify_asan_link_order=0"));
+    return startProgram(extra);
+}
+
+std::unique_ptr<QProcess> XSession::startProgram(const QProcessEnvironment& extra) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = environment();
     for (const QString& key : extra.keys())
@@ -99,12 +117,7 @@ std::unique_ptr<QProcess> XSession::startProgram(const QStringList& prefix,
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
-    const QString program = programBinDir() + QStringLiteral("/TikkoTimer");
-    if (prefix.isEmpty()) {
-        process->start(program, {});
-    } else {
-        process->start(prefix.first(), prefix.mid(1) + QStringList{program});
-    }
+    process->start(programBinDir() + QStringLiteral("/TikkoTimer"), {});
     process->waitForStarted(10000);
     return process;
 }

@@ -25,10 +25,11 @@ public:
     QString homeDir() const;
     QString captureDir() const;
 
-    // Starts TikkoTimer from the build's program folder. prefix, when given, is a command
-    // such as {"faketime", "-f", "@2026-12-11 13:59:58"} put before it.
-    std::unique_ptr<QProcess> startProgram(const QStringList& prefix = {},
-                                           const QProcessEnvironment& extra = {});
+    // Starts TikkoTimer from the build's program folder.
+    std::unique_ptr<QProcess> startProgram(const QProcessEnvironment& extra = {});
+    // The same, with its clock starting at the given local time ("2026-12-11 07:59:50") and
+    // running on from there (libfaketime, preloaded so the process keeps its own pid).
+    std::unique_ptr<QProcess> startProgramAt(const QString& dateTime);
 
     // Runs xdotool with the arguments and returns its standard output, trimmed.
     QString xdotool(const QStringList& args, int* exitCode = nullptr) const;

@@ -1,0 +1,168 @@
+// Reminders, shutdown and the chime in the real program, with the clock set by faketime and
+// every sound captured.
+
+#include "tests/core/ConfigBytes.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/Wait.h"
+#include "tests/support/XSession.h"
+#include "tests/voxlet/CaptureLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kDay = QStringLiteral("2026-12-11");
+constexpr size_t kBell2Size = 19646;
+
+using Recordings = std::vector<std::vector<uint8_t>>;
+
+class Scheduled : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(x.ok()) << "Xvfb did not start"; }
+    void TearDown() override {
+        if (program && program->state() == QProcess::Running) {
+            program->terminate();
+            waitForExit(*program);
+        }
+    }
+
+    void writeConfig(int chimeMode, const std::vector<ConfigBytes::Task>& tasks) {
+        ConfigBytes b;
+        b.passwordHeader(0, QString()).clock(8, 0, QStringLiteral("亚洲,中国,Guangzhou 广州"), 5);
+        b.i32(0).i32(0).i32(0).i32(0).i32(0).i32(chimeMode).bossKey(QStringLiteral("Esc"));
+        b.i32(0).i32(0).i32(int32_t(tasks.size()));
+        for (const auto& t : tasks)
+            b.task(t);
+        b.i32(0).i32(0);
+        QFile f(configPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b.data);
+    }
+    void startAt(const QString& time) {
+        program = x.startProgramAt(kDay + QLatin1Char(' ') + time);
+    }
+    QString configPath() const { return x.homeDir() + QStringLiteral("/config.bin"); }
+    std::vector<CapturedSound> sounds() const { return readCapture(x.captureDir().toStdString()); }
+
+    // What the engine plays for a text, as voxlet-say reads it.
+    Recordings spoken(const QString& text) const {
+        ScratchDir dir;
+        QProcess say;
+        QProcessEnvironment env = x.environment();
+        env.insert(QStringLiteral("TIKKO_AUDIO"), QStringLiteral("capture:") + dir.path());
+        say.setProcessEnvironment(env);
+        say.start(programBinDir() + QStringLiteral("/voxlet-say"), {text});
+        EXPECT_TRUE(say.waitForFinished(30000));
+        Recordings r;
+        for (const CapturedSound& s : readCapture(dir.path().toStdString()))
+            r.push_back(s.samples());
+        return r;
+    }
+    // Where the bell is followed by exactly these recordings in what the program played.
+    static int countSpoken(const std::vector<CapturedSound>& played, const Recordings& text) {
+        int found = 0;
+        for (size_t i = 0; i + text.size() < played.size(); ++i) {
+            if (played[i].bytes.size() != kBell2Size)
+                continue;
+            bool same = true;
+            for (size_t k = 0; k < text.size() && same; ++k)
+                same = played[i + 1 + k].samples() == text[k];
+            found += same;
+        }
+        return found;
+    }
+
+    XSession x;
+    std::unique_ptr<QProcess> program;
+};
+
+ConfigBytes::Task textReminder() {
+    ConfigBytes::Task t;
+    t.type = 1;
+    t.speak = 1;
+    t.text = QStringLiteral("喝水");
+    t.trigger = 0;
+    t.repeat = 0;
+    t.time = QStringLiteral("08:00:00");
+    t.grace = 5;
+    return t;
+}
+} // namespace
+
+TEST_F(Scheduled, SpokenReminderSnoozesAndIsAcknowledged) {
+    writeConfig(0, {textReminder()});
+    const Recordings drink = spoken(QStringLiteral("喝水"));
+    ASSERT_EQ(drink.size(), 2u);
+
+    startAt(QStringLiteral("07:59:50"));
+    const QString window = x.waitForWindow(QStringLiteral("提醒"), program->processId(), 40000);
+    ASSERT_FALSE(window.isEmpty()) << "the reminder never opened";
+    ASSERT_TRUE(waitFor([&] { return countSpoken(sounds(), drink) == 1; }))
+        << "bell2 and the text were not heard";
+
+    // Set the snooze to one minute and press "OK".
+    x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+               QStringLiteral("150"), QStringLiteral("122"), QStringLiteral("click"),
+               QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    x.pressKeys(window, {QStringLiteral("ctrl+a"), QStringLiteral("1"), QStringLiteral("Tab")});
+    x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+               QStringLiteral("266"), QStringLiteral("120"), QStringLiteral("click"),
+               QStringLiteral("1")});
+    ASSERT_TRUE(waitFor([&] {
+        return x.visibleWindows(QStringLiteral("提醒"), program->processId()).isEmpty();
+    })) << "OK did not hide the reminder";
+
+    const QString back = x.waitForWindow(QStringLiteral("提醒"), program->processId(), 90000);
+    ASSERT_FALSE(back.isEmpty()) << "the reminder did not come back after a minute";
+    EXPECT_TRUE(waitFor([&] { return countSpoken(sounds(), drink) == 2; }))
+        << "the text was not spoken again";
+
+    x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), back, QStringLiteral("382"),
+               QStringLiteral("120"), QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(waitFor([&] {
+        return x.visibleWindows(QStringLiteral("提醒"), program->processId()).isEmpty();
+    })) << "我知道了 did not close the reminder";
+}
+
+TEST_F(Scheduled, ShutdownTaskRunsTheCommandAndEndsTheProgram) {
+    const QString system = x.environment().value(QStringLiteral("TIKKO_SYSTEM_DIR"));
+    const QString record = system + QStringLiteral("/shutdown.args");
+    QFile fake(system + QStringLiteral("/shutdown"));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/shutdown.args.tmp\"\n"
+               "mv \"$(dirname \"$0\")/shutdown.args.tmp\" \"$(dirname \"$0\")/shutdown.args\"\n");
+    fake.close();
+    fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    ConfigBytes::Task off = textReminder();
+    off.type = 2;
+    ConfigBytes::Task after = textReminder();
+    writeConfig(0, {off, after});
+    startAt(QStringLiteral("07:59:57"));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(record); }, 40000)) << "shutdown was not run";
+    QFile args(record);
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(args.readAll()),
+              QStringLiteral("-P\n+1\n程序退出，并在60秒后执行关机。\n"));
+    ASSERT_TRUE(waitForExit(*program)) << "the program did not end after the shutdown task";
+    EXPECT_EQ(program->exitCode(), 0);
+    EXPECT_EQ(QFile(configPath()).size(), 382 + 2 * 880);
+    EXPECT_TRUE(x.visibleWindows(QStringLiteral("提醒"), 0).isEmpty())
+        << "a reminder after the shutdown task opened";
+}
+
+TEST_F(Scheduled, HalfHourChimeSpeaksOnce) {
+    writeConfig(2, {});
+    const Recordings halfPast = spoken(QStringLiteral("十四点三十分"));
+    ASSERT_EQ(halfPast.size(), 6u);
+    startAt(QStringLiteral("14:29:58"));
+    ASSERT_TRUE(waitFor([&] { return countSpoken(sounds(), halfPast) >= 1; }, 40000))
+        << "the half hour was not announced";
+    // Through the rest of the minute it stays at one.
+    const QString window = x.waitForWindow(QStringLiteral("Tikko定时提醒"), program->processId());
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_FALSE(waitFor([&] { return countSpoken(sounds(), halfPast) > 1; }, 4000));
+}
