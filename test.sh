@@ -26,14 +26,15 @@ files=$(git ls-files '*.cpp' '*.h' '*.c' 2>/dev/null || find . -name '*.cpp' -o 
 step clang-format --dry-run -Werror $files
 
 echo "== build"
-step cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+step cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIKKO_BUILD_TESTS=ON \
+    -DTIKKO_BUILD_BENCH=ON
 step cmake --build build -j"$jobs"
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 
 echo "== sanitizer build (ASan + UBSan)"
 step cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIKKO_SANITIZE=ON \
-    -DTIKKO_BUILD_BENCH=OFF
+    -DTIKKO_BUILD_TESTS=ON -DTIKKO_BUILD_BENCH=OFF
 step cmake --build build-asan -j"$jobs"
 echo "== tests under ASan + UBSan"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
