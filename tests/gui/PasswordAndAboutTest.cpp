@@ -47,8 +47,8 @@ bool promptResult(const QString& typed, Close how) {
         break;
     case Close::Enter:
         prompt.Edit1->setFocus();
-        QApplication::sendEvent(prompt.Edit1,
-                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(prompt.Edit1, &enter);
         break;
     case Close::System:
         prompt.close();
