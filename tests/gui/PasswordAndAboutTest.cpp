@@ -45,11 +45,12 @@ bool promptResult(const QString& typed, Close how) {
     case Close::Button:
         prompt.BitBtn2->click();
         break;
-    case Close::Enter:
+    case Close::Enter: {
         prompt.Edit1->setFocus();
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(prompt.Edit1, &enter);
         break;
+    }
     case Close::System:
         prompt.close();
         break;
