@@ -25,6 +25,10 @@ files=$(git ls-files '*.cpp' '*.h' '*.c' 2>/dev/null || find . -name '*.cpp' -o 
 # shellcheck disable=SC2086
 step clang-format --dry-run -Werror $files
 
+echo "== desktop entry and AppStream data"
+step desktop-file-validate data/desktop/org.tikkotimer.TikkoTimer.desktop
+step appstreamcli validate --no-net data/desktop/org.tikkotimer.TikkoTimer.metainfo.xml
+
 echo "== build"
 step cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIKKO_BUILD_TESTS=ON \
     -DTIKKO_BUILD_BENCH=ON

@@ -10,6 +10,7 @@ TIKKO_RUN_PACKAGES=(
 )
 TIKKO_TEST_PACKAGES=(
     libgtest-dev libbenchmark-dev clang clang-format faketime
+    desktop-file-utils appstream dpkg-dev
 )
 
 tikko_missing_packages() {
