@@ -9,7 +9,7 @@ TIKKO_RUN_PACKAGES=(
     xvfb xauth x11-utils xdotool imagemagick
 )
 TIKKO_TEST_PACKAGES=(
-    libgtest-dev libbenchmark-dev clang clang-format faketime
+    libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format faketime
     desktop-file-utils appstream dpkg-dev
 )
 
