@@ -18,7 +18,7 @@ shot="$PWD/build/screenshot.png"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 echo "No display: running TikkoTimer under Xvfb for a few seconds."
-TIKKO_HOME="$home" TIKKO_AUDIO=none xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+TIKKO_HOME="$home" XDG_RUNTIME_DIR="$home" TIKKO_AUDIO=none xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     build/bin/TikkoTimer & pid=$!
     for _ in $(seq 100); do
         xdotool search --onlyvisible --name "^Tikko定时提醒$" >/dev/null 2>&1 && break
