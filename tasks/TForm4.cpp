@@ -1,0 +1,234 @@
+#include "tasks/TForm4.h"
+
+#include "app/DateText.h"
+#include "app/Option.h"
+#include "app/WindowLook.h"
+#include "tasks/TForm3.h"
+#include "tasks/TaskEditing.h"
+#include "tasks/TaskWidgets.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <algorithm>
+
+namespace {
+constexpr QSize kClientSize(788, 544);
+const QString kNothingSelected = QStringLiteral("没有项目被选中");
+
+struct Column {
+    const char* caption;
+    int width;
+};
+const Column kColumns[] = {{"任务类型", 100}, {"定时", 300}, {"提醒内容", 200}, {"备注", 200}};
+constexpr int kColumnCount = int(std::size(kColumns));
+
+// The cell's text, leaving the cell as it was when the text is null.
+void setCell(QTableWidget* table, int row, int column, const QString& text) {
+    if (text.isNull())
+        return;
+    QTableWidgetItem* item = table->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        table->setItem(row, column, item);
+    }
+    item->setText(text);
+}
+} // namespace
+
+TForm4::TForm4(QWidget* owner, TaskList& tasks, int& confirmed)
+    : QDialog(owner), tasks_(tasks), confirmed_(confirmed) {
+    confirmed_ = 0;
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("定时任务设置"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    applyWindowLook(*this);
+    resize(kClientSize);
+    centreOnOwner(*this, owner);
+    createControls();
+    FormCreate();
+}
+
+TForm4::~TForm4() = default;
+
+void TForm4::createControls() {
+    Label12 =
+        placed(new QLabel(QStringLiteral("定时任务列表"), this), "Label12", QRect(41, 61, 91, 17));
+    Label_count1 = placed(new QLabel(this), "Label_count1", QRect(138, 61, 80, 17));
+    setTextColour(Label_count1, Qt::gray);
+
+    auto button = [this](const char* name, int x, const QString& text) {
+        auto* b = placed(new QPushButton(text, this), name, QRect(x, 42, 68, 36));
+        b->setAutoDefault(false);
+        return b;
+    };
+    BitBtn3 = button("BitBtn3", 544, QStringLiteral("添加"));
+    BitBtn9 = button("BitBtn9", 616, QStringLiteral("修改"));
+    BitBtn8 = button("BitBtn8", 688, QStringLiteral("删除"));
+
+    ListView1 =
+        placed(new QTableWidget(0, kColumnCount, this), "ListView1", QRect(41, 81, 715, 385));
+    QStringList captions;
+    for (int c = 0; c < kColumnCount; ++c) {
+        captions << QString::fromUtf8(kColumns[c].caption);
+        ListView1->setColumnWidth(c, kColumns[c].width);
+    }
+    ListView1->setHorizontalHeaderLabels(captions);
+    ListView1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ListView1->verticalHeader()->hide();
+    ListView1->setShowGrid(true);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setWordWrap(false);
+    // The chosen row stays visible while a button has the focus.
+    QPalette pal = ListView1->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
+    ListView1->setPalette(pal);
+    ListView1->viewport()->installEventFilter(this);
+
+    auto speedButton = [this](const char* name, int x, const QString& text) {
+        auto* b = placed(new QToolButton(this), name, QRect(x, 482, 106, 40));
+        b->setText(text);
+        b->setAutoRaise(true);
+        return b;
+    };
+    SpeedButton1 = speedButton("SpeedButton1", 528, QStringLiteral("取消保存"));
+    SpeedButton2 = speedButton("SpeedButton2", 650, QStringLiteral("确定保存"));
+
+    connect(BitBtn3, &QPushButton::clicked, this, &TForm4::BitBtn3Click);
+    connect(BitBtn9, &QPushButton::clicked, this, &TForm4::BitBtn9Click);
+    connect(BitBtn8, &QPushButton::clicked, this, &TForm4::BitBtn8Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm4::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TForm4::SpeedButton2Click);
+}
+
+void TForm4::FormCreate() {
+    Label_count1->clear();
+    for (const auto& task : tasks_)
+        AddTaskRow(task.get());
+}
+
+void TForm4::writeRow(int row, const _RecordStruct& task, bool rewritten) {
+    const QDateTime now = QDateTime::currentDateTime();
+    setCell(ListView1, row, 0, rowCaption(task, rewritten));
+    setCell(ListView1, row, 1, rowScheduleText(task));
+    setCell(ListView1, row, 2, rowContentText(task));
+    setCell(ListView1, row, 3, elapsedNote(task, now));
+}
+
+void TForm4::AddTaskRow(_RecordStruct* task) {
+    const int row = ListView1->rowCount();
+    ListView1->insertRow(row);
+    setCell(ListView1, row, 0, QStringLiteral(""));
+    writeRow(row, *task, false);
+    rows_.push_back(Row{task, nullptr});
+    Label_count1->setText(QString::number(ListView1->rowCount()));
+}
+
+void TForm4::UpdateTaskRow(const _RecordStruct& task) {
+    const int row = selectedRow();
+    if (row >= 0)
+        writeRow(row, task, true);
+}
+
+_RecordStruct* TForm4::RowTask(int row) const {
+    return row >= 0 && row < int(rows_.size()) ? rows_[size_t(row)].task : nullptr;
+}
+
+int TForm4::selectedRow() const {
+    const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+bool TForm4::editTask(_RecordStruct& task, int mode) {
+    int confirmed = 0;
+    TForm3 editor(this, task, mode, confirmed);
+    editor.exec();
+    if (confirmed != 1)
+        return false;
+    task = editor.TaskCopy();
+    return true;
+}
+
+void TForm4::BitBtn3Click() {
+    auto task = std::make_unique<_RecordStruct>();
+    if (!editTask(*task, TForm3::NewTask))
+        return;
+    task->savedAt = toDateTimeValue(QDateTime::currentDateTime());
+    AddTaskRow(task.get());
+    rows_.back().added = std::move(task);
+}
+
+void TForm4::BitBtn9Click() {
+    const int row = selectedRow();
+    if (row < 0) {
+        showTaskMessage(this, kNothingSelected);
+        return;
+    }
+    // The row shows the listed record itself, so a confirmed change is in effect at once.
+    _RecordStruct& task = *rows_[size_t(row)].task;
+    if (editTask(task, TForm3::ChangeTask))
+        UpdateTaskRow(task);
+}
+
+void TForm4::ListView1DblClick() {
+    BitBtn9Click();
+}
+
+void TForm4::BitBtn8Click() {
+    const int row = selectedRow();
+    if (row < 0) {
+        showTaskMessage(this, kNothingSelected);
+        return;
+    }
+    ListView1->removeRow(row);
+    rows_.erase(rows_.begin() + row);
+    ListView1->clearSelection();
+}
+
+void TForm4::SpeedButton2Click() {
+    TaskList kept;
+    kept.reserve(rows_.size());
+    for (Row& row : rows_) {
+        if (row.added) {
+            kept.push_back(std::move(row.added));
+            continue;
+        }
+        auto listed = std::find_if(tasks_.begin(), tasks_.end(),
+                                   [&](const auto& t) { return t.get() == row.task; });
+        if (listed != tasks_.end())
+            kept.push_back(std::move(*listed));
+    }
+    // Whatever is left of the old list has no row any more.
+    tasks_ = std::move(kept);
+    confirmed_ = 1;
+    accept();
+}
+
+void TForm4::SpeedButton1Click() {
+    reject();
+}
+
+bool TForm4::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == ListView1->viewport()) {
+        // After the view has handled the click that chose the row.
+        QMetaObject::invokeMethod(this, &TForm4::ListView1DblClick, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool OpenTaskList(QWidget* owner) {
+    Option* settings = option();
+    if (!settings)
+        return false;
+    int confirmed = 0;
+    TForm4 dialog(owner, settings->tasks, confirmed);
+    dialog.exec();
+    return confirmed == 1;
+}

@@ -1,0 +1,206 @@
+#include "tasks/TaskEditing.h"
+
+#include "app/DateText.h"
+#include "tasks/ScheduleText.h"
+#include "tasks/Scheduler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr qint64 kMsPerSecond = 1000;
+constexpr qint64 kMsPerMinute = 60 * kMsPerSecond;
+constexpr qint64 kMsPerHour = 60 * kMsPerMinute;
+constexpr qint64 kMsPerDay = 24 * kMsPerHour;
+const QString kRunDateFormat = QStringLiteral("yyyy/MM/dd");
+
+QString timeText(const QTime& t) {
+    return t.toString(QStringLiteral("hh:mm")) + QStringLiteral(":00");
+}
+
+// Whole milliseconds of running time. Rounding first keeps 37.5 minutes from being read
+// as 37 minutes 29.999 seconds; a clock set back never shows a negative time.
+qint64 elapsedMs(const _RecordStruct& task, const QDateTime& now) {
+    const double minutes = accumulatedMinutes(task, now);
+    if (!std::isfinite(minutes) || minutes <= 0)
+        return 0;
+    return std::llround(std::min(minutes, 1e12) * kMsPerMinute);
+}
+
+bool countsToday(const _RecordStruct& task, const QDate& today) {
+    switch (task.repeatKind) {
+    case RepeatDaily:
+        return true;
+    case RepeatWeekly:
+        return today.dayOfWeek() % 7 == task.weekday;
+    case RepeatOnDate:
+        return taskDate(task) == today;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+QString clockTimeHelp() {
+    return QStringLiteral("？当到达给定时间，触发定时任务。");
+}
+QString runTimeDayHelp() {
+    return QStringLiteral(
+        "？日累计运行到给定时长，触发定时任务，当日程序退出再次开启，时间累计计算。");
+}
+QString runTimeForeverHelp() {
+    return QStringLiteral("？累计运行到给定时长，触发定时任务，程序退出再次开启，时间累计计算。");
+}
+
+_RecordStruct confirmedTask(const _RecordStruct& copy, const EditorChoice& c,
+                            const QDateTime& now) {
+    _RecordStruct t = copy;
+    t.taskType = c.taskType;
+    setFieldText(t.soundName, c.soundName);
+    t.speak = c.speak ? 1 : 0;
+    setFieldText(t.remindText, c.remindText);
+    setFieldText(t.programPath, c.programPath);
+    setFieldText(t.programArgs, c.programArgs);
+    t.runMode = c.runMode;
+    if (c.clockTime) {
+        t.triggerKind = TriggerClockTime;
+        t.repeatKind = c.clockRepeat;
+        t.weekday = c.clockWeekday;
+        setFieldText(t.timeText, timeText(c.setTime));
+        t.runMinutes = 0;
+        setFieldText(t.dateText, formatShortDate(c.clockDate));
+    } else {
+        t.triggerKind = TriggerRunTime;
+        t.repeatKind = c.runRepeat;
+        t.weekday = c.runWeekday;
+        t.runMinutes = c.runMinutes;
+        setFieldText(t.timeText, timeText(now.time()));
+        // The one date such a task may fire on is the one the user picked.
+        const QDate date =
+            c.runRepeat == RepeatOnDate && c.runDate.isValid() ? c.runDate : now.date();
+        setFieldText(t.dateText, date.toString(kRunDateFormat));
+    }
+    // Running time counts from here; a clock-time task thus writes a sane run time at exit.
+    t.countBase = toDateTimeValue(now);
+    t.runTime = 0;
+    t.graceMinutes = c.graceMinutes;
+    t.fired = 0;
+    t.savedAt = toDateTimeValue(now);
+    setFieldText(t.lastDate, formatShortDate(now.date()));
+    return t;
+}
+
+QString runMinutesInWords(int minutes) {
+    const int d = minutes / 1440;
+    const int h = (minutes - 1440 * d) / 60;
+    const int n = minutes - 1440 * d - 60 * h;
+    QString words;
+    if (d > 0)
+        words += QStringLiteral("%1天 ").arg(d);
+    if (h > 0)
+        words += QStringLiteral("%1小时 ").arg(h);
+    if (n > 0)
+        words += QStringLiteral("%1分钟").arg(n);
+    return words;
+}
+
+QString rowCaption(const _RecordStruct& task, bool rewritten) {
+    switch (task.taskType) {
+    case TaskSound:
+        return QStringLiteral("声音提醒");
+    case TaskText:
+        return rewritten ? QStringLiteral("语音提醒") : QStringLiteral("文字提醒");
+    case TaskShutdown:
+        return QStringLiteral("关机");
+    case TaskProgram:
+        return QStringLiteral("启动外部程序");
+    default:
+        return QString();
+    }
+}
+
+QString rowScheduleText(const _RecordStruct& task) {
+    QString text = scheduleText(task);
+    if (task.triggerKind == TriggerRunTime) {
+        const qsizetype validity = text.lastIndexOf(QStringLiteral(" 有效范围："));
+        if (validity >= 0)
+            text.truncate(validity);
+    }
+    return text;
+}
+
+QString rowContentText(const _RecordStruct& task) {
+    switch (task.taskType) {
+    case TaskSound:
+        return QStringLiteral("播放声音");
+    case TaskText:
+        return fieldText(task.remindText);
+    case TaskProgram:
+        return fieldText(task.programPath);
+    default:
+        return QString();
+    }
+}
+
+QString elapsedNote(const _RecordStruct& task, const QDateTime& now) {
+    if (task.triggerKind != TriggerRunTime)
+        return QString();
+    const qint64 ms = elapsedMs(task, now);
+    if (task.repeatKind == RepeatForever) {
+        const qint64 d = ms / kMsPerDay;
+        const qint64 h = ms % kMsPerDay / kMsPerHour;
+        const qint64 n = ms % kMsPerHour / kMsPerMinute;
+        const qint64 s = ms % kMsPerMinute / kMsPerSecond;
+        QString text;
+        if (d > 0)
+            text = QStringLiteral("%1天,%2小时,%3分,%4秒").arg(d).arg(h).arg(n).arg(s);
+        else if (h > 0)
+            text = QStringLiteral("%1小时,%2分,%3秒").arg(h).arg(n).arg(s);
+        else
+            text = QStringLiteral("%1分,%2秒").arg(n).arg(s);
+        return QStringLiteral("已累积约") + text;
+    }
+    if (!countsToday(task, now.date()))
+        return QString();
+    return QStringLiteral("已经过去了约%1分,%2秒")
+        .arg(ms / kMsPerMinute)
+        .arg(ms % kMsPerMinute / kMsPerSecond);
+}
+
+QStringList soundFileNames(const QString& folder) {
+    QStringList names;
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.wav")}, QDir::Files,
+                                                           QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& file : files) {
+        // A name the record cannot hold whole would be stored as another file's name.
+        if (file.size() > 0 && file.fileName().size() <= kSoundNameUnits)
+            names << file.fileName();
+    }
+    return names;
+}
+
+bool copyFileIntoFolder(const QString& source, const QString& folder) {
+    QFile in(source);
+    if (!QFileInfo(folder).isDir() || !in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(QDir(folder).filePath(QFileInfo(source).fileName()));
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 16);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    return out.commit();
+}
+
+bool sameFolder(const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}

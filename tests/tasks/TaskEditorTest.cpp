@@ -1,0 +1,508 @@
+// The task editor TForm3, offscreen.
+
+#include "app/DateText.h"
+#include "speech/TalkThread.h"
+#include "tasks/Scheduler.h"
+#include "tasks/TCSpinEdit.h"
+#include "tasks/TForm3.h"
+#include "tasks/TaskEditing.h"
+#include "tests/support/Wait.h"
+#include "tests/tasks/TaskDialogTesting.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <QToolButton>
+
+namespace {
+constexpr size_t kBell2Size = 19646;
+
+class Editor : public TaskDialogTest {
+protected:
+    std::unique_ptr<TForm3> open(const _RecordStruct& task, int mode = TForm3::ChangeTask) {
+        auto editor = std::make_unique<TForm3>(nullptr, task, mode, confirmed);
+        EXPECT_EQ(confirmed, 0);
+        return editor;
+    }
+    // Confirms and returns what the caller would copy.
+    _RecordStruct confirm(TForm3& editor) {
+        editor.SpeedButton2->click();
+        EXPECT_EQ(confirmed, 1);
+        EXPECT_FALSE(editor.isVisible());
+        return editor.TaskCopy();
+    }
+    static bool shown(const QWidget* w) { return !w->isHidden(); }
+
+    int confirmed = 7; // the editor clears it
+};
+
+_RecordStruct clockTask(int type, int repeat, int weekday, const char* time) {
+    _RecordStruct t;
+    t.taskType = type;
+    t.repeatKind = repeat;
+    t.weekday = weekday;
+    t.graceMinutes = 12;
+    setFieldText(t.timeText, QString::fromLatin1(time));
+    return t;
+}
+} // namespace
+
+TEST_F(Editor, NewTaskConfirmedUnchanged) {
+    _RecordStruct fresh;
+    fresh.fired = 1;
+    auto editor = open(fresh, TForm3::NewTask);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("任务设定"));
+    EXPECT_EQ(editor->size(), QSize(581, 451));
+    EXPECT_EQ(editor->ComboBox_warningsoundliast->count(), 3);
+    EXPECT_EQ(editor->Label_waring->text(), QStringLiteral("提醒声音"));
+    EXPECT_TRUE(editor->RadioButton1->isChecked());
+    EXPECT_TRUE(editor->GroupBox1->isEnabled());
+    EXPECT_FALSE(editor->GroupBox2->isEnabled());
+    EXPECT_FALSE(editor->CSpinEdit1->isEnabled());
+    EXPECT_EQ(editor->DateTimePicker2->time(), QTime(9, 30));
+    EXPECT_EQ(editor->DateTimePicker2->displayFormat(), QStringLiteral("HH:mm"));
+    EXPECT_EQ(editor->CSpinEdit1->value(), 120);
+    EXPECT_EQ(editor->CSpinEdit1->maxValue(), 1439);
+    EXPECT_TRUE(editor->Label_ts->text().isEmpty());
+    EXPECT_EQ(editor->Label_help1->text(), clockTimeHelp());
+    EXPECT_EQ(editor->Label_help2->text(), runTimeDayHelp());
+    const QWidget* hiddenOnes[] = {editor->Label4, editor->ComboBox3, editor->DateTimePicker3,
+                                   editor->Label1, editor->ComboBox5, editor->DateTimePicker4};
+    for (const QWidget* hidden : hiddenOnes)
+        EXPECT_FALSE(shown(hidden)) << hidden->objectName().toStdString();
+    EXPECT_EQ(editor->Edit_warning->maxLength(), 20);
+    EXPECT_EQ(editor->param_ShellExecute->maxLength(), 50);
+    EXPECT_TRUE(editor->Edit_exce->isReadOnly());
+
+    const QDateTime before = QDateTime::currentDateTime();
+    const _RecordStruct t = confirm(*editor);
+    EXPECT_EQ(t.taskType, TaskSound);
+    EXPECT_EQ(fieldText(t.soundName), QStringLiteral("a.wav")) << "the first listed sound";
+    EXPECT_EQ(t.triggerKind, TriggerClockTime);
+    EXPECT_EQ(t.repeatKind, RepeatDaily);
+    EXPECT_EQ(fieldText(t.timeText), QStringLiteral("09:30:00"));
+    EXPECT_EQ(t.graceMinutes, 5);
+    EXPECT_EQ(t.fired, 0);
+    EXPECT_EQ(fieldText(t.lastDate), formatShortDate(before.date()));
+    EXPECT_GE(t.savedAt, toDateTimeValue(before));
+}
+
+TEST_F(Editor, ControlsInTheirPlaces) {
+    auto editor = open(_RecordStruct{}, TForm3::NewTask);
+    const struct {
+        const char* name;
+        QRect place;
+    } cases[] = {
+        {"ComboBox1", QRect(127, 31, 146, 21)},
+        {"BitBtn__capImagePlaySound_Brow_move", QRect(433, 65, 68, 25)},
+        {"GroupBox1", QRect(48, 132, 481, 112)},
+        {"GroupBox2", QRect(48, 256, 481, 112)},
+        {"CSpinEdit2", QRect(321, 54, 51, 21)},
+        {"CSpinEdit1", QRect(79, 56, 146, 21)},
+        {"SpeedButton1", QRect(305, 395, 106, 40)},
+        {"SpeedButton2", QRect(424, 395, 106, 40)},
+    };
+    for (const auto& c : cases) {
+        const auto* w = editor->findChild<QWidget*>(QLatin1String(c.name));
+        ASSERT_TRUE(w) << c.name;
+        EXPECT_EQ(w->geometry(), c.place) << c.name;
+    }
+    EXPECT_EQ(editor->CSpinEdit2->parentWidget(), editor->GroupBox1)
+        << "grace minutes belong to the clock-time group";
+    EXPECT_EQ(editor->RadioButton2->parentWidget(), editor.get())
+        << "a radio button stays usable while its group is disabled";
+}
+
+TEST_F(Editor, TaskTypeShowsItsControls) {
+    auto editor = open(_RecordStruct{}, TForm3::NewTask);
+    const auto* e = editor.get();
+    const QWidget* all[] = {e->Label_waring,
+                            e->ComboBox_warningsoundliast,
+                            e->BitBtn__capImagePlaySound_Brow_move,
+                            e->BitBtn_warning_play,
+                            e->Edit_warning,
+                            e->CheckBox_soundword,
+                            e->Label_soundword,
+                            e->Edit_exce,
+                            e->BitBtn_selectExce,
+                            e->BitBtn_exce,
+                            e->Label19_capImageShellExecute_move,
+                            e->RunMode_capImageShellExecute_move,
+                            e->Label_param_ShellExecute,
+                            e->param_ShellExecute};
+    const struct {
+        int type;
+        const char* caption;
+        std::vector<const QWidget*> shownOnes;
+    } cases[] = {
+        {TaskText,
+         "提醒内容",
+         {e->Label_waring, e->Edit_warning, e->BitBtn_warning_play, e->CheckBox_soundword,
+          e->Label_soundword}},
+        {TaskShutdown, nullptr, {}},
+        {TaskProgram,
+         "外部程序",
+         {e->Label_waring, e->Edit_exce, e->BitBtn_selectExce, e->BitBtn_exce,
+          e->Label19_capImageShellExecute_move, e->RunMode_capImageShellExecute_move,
+          e->Label_param_ShellExecute, e->param_ShellExecute}},
+        {TaskSound,
+         "提醒声音",
+         {e->Label_waring, e->ComboBox_warningsoundliast, e->BitBtn__capImagePlaySound_Brow_move,
+          e->BitBtn_warning_play}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        choose(editor->ComboBox1, c.type);
+        for (const QWidget* w : all) {
+            const bool want =
+                std::find(c.shownOnes.begin(), c.shownOnes.end(), w) != c.shownOnes.end();
+            EXPECT_EQ(shown(w), want) << w->objectName().toStdString();
+        }
+        if (c.caption) {
+            EXPECT_EQ(editor->Label_waring->text(), QString::fromUtf8(c.caption));
+        }
+    }
+}
+
+TEST_F(Editor, WeeklyWednesdayOpensWithItsWeekday) {
+    auto editor = open(clockTask(TaskSound, RepeatWeekly, 3, "07:45:00"));
+    EXPECT_EQ(editor->ComboBox2->currentText(), QStringLiteral("每周"));
+    EXPECT_TRUE(shown(editor->ComboBox3));
+    EXPECT_EQ(editor->ComboBox3->currentText(), QStringLiteral("星期三"));
+    EXPECT_TRUE(shown(editor->Label4));
+    EXPECT_EQ(editor->Label4->text(), QStringLiteral("指定星期"));
+    EXPECT_FALSE(shown(editor->DateTimePicker3));
+    EXPECT_FALSE(editor->GroupBox2->isEnabled());
+    EXPECT_EQ(editor->DateTimePicker2->time(), QTime(7, 45));
+    EXPECT_EQ(editor->CSpinEdit2->value(), 12);
+
+    const _RecordStruct t = confirm(*editor);
+    EXPECT_EQ(t.repeatKind, RepeatWeekly);
+    EXPECT_EQ(t.weekday, 3);
+    EXPECT_EQ(fieldText(t.timeText), QStringLiteral("07:45:00"));
+    EXPECT_EQ(t.graceMinutes, 12);
+}
+
+TEST_F(Editor, SpokenTextReminderStaysSpoken) {
+    _RecordStruct task = clockTask(TaskText, RepeatDaily, 0, "10:00:00");
+    task.speak = 1;
+    setFieldText(task.remindText, QStringLiteral("喝水"));
+    auto editor = open(task);
+    EXPECT_TRUE(shown(editor->Edit_warning));
+    EXPECT_TRUE(editor->CheckBox_soundword->isChecked());
+    const _RecordStruct t = confirm(*editor);
+    EXPECT_EQ(t.taskType, TaskText);
+    EXPECT_EQ(t.speak, 1);
+    EXPECT_EQ(fieldText(t.remindText), QStringLiteral("喝水"));
+}
+
+TEST_F(Editor, StoredSoundIsChosen) {
+    const struct {
+        const char* stored;
+        int index;
+        const char* kept;
+    } cases[] = {{"c.wav", 2, "c.wav"}, {"C.WAV", 2, "c.wav"}, {"gone.wav", 0, "a.wav"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        _RecordStruct task = clockTask(TaskSound, RepeatDaily, 0, "10:00:00");
+        setFieldText(task.soundName, QString::fromLatin1(c.stored));
+        auto editor = open(task);
+        EXPECT_EQ(editor->ComboBox_warningsoundliast->currentIndex(), c.index);
+        EXPECT_EQ(fieldText(confirm(*editor).soundName), QString::fromLatin1(c.kept));
+    }
+}
+
+TEST_F(Editor, RunMinutesInWordsAndTheirLimit) {
+    auto editor = open(_RecordStruct{}, TForm3::NewTask);
+    editor->RadioButton2->click();
+    EXPECT_TRUE(editor->GroupBox2->isEnabled());
+    EXPECT_FALSE(editor->GroupBox1->isEnabled());
+    EXPECT_FALSE(editor->CSpinEdit2->isEnabled()) << "grace minutes only with a clock time";
+
+    choose(editor->ComboBox4, RepeatForever);
+    EXPECT_EQ(editor->CSpinEdit1->maxValue(), 5256000);
+    EXPECT_EQ(editor->Label_help2->text(), runTimeForeverHelp());
+    editor->CSpinEdit1->setValue(1500);
+    EXPECT_EQ(editor->Label_ts->text(), QStringLiteral("1天 1小时 "));
+
+    choose(editor->ComboBox4, RepeatDaily);
+    EXPECT_EQ(editor->CSpinEdit1->maxValue(), 1439);
+    EXPECT_EQ(editor->CSpinEdit1->value(), 1500) << "a lower limit leaves the value";
+    EXPECT_EQ(editor->Label_ts->text(), QStringLiteral("1天 1小时 "));
+    EXPECT_EQ(editor->Label_help2->text(), runTimeDayHelp());
+
+    // The next change keeps within the limit.
+    editor->CSpinEdit1->stepDown();
+    EXPECT_EQ(editor->CSpinEdit1->value(), 1439);
+    EXPECT_EQ(editor->Label_ts->text(), QStringLiteral("23小时 59分钟"));
+    editor->CSpinEdit1->stepUp();
+    EXPECT_EQ(editor->CSpinEdit1->value(), 1439);
+}
+
+TEST_F(Editor, ValueAboveTheLimitIsStoredWithinIt) {
+    auto editor = open(_RecordStruct{}, TForm3::NewTask);
+    editor->RadioButton2->click();
+    choose(editor->ComboBox4, RepeatForever);
+    editor->CSpinEdit1->setValue(1500);
+    choose(editor->ComboBox4, RepeatDaily);
+    EXPECT_EQ(confirm(*editor).runMinutes, 1439) << "a daily task runs at most a day";
+}
+
+TEST_F(Editor, LoadedRunMinutesFillTheirWords) {
+    _RecordStruct task;
+    task.triggerKind = TriggerRunTime;
+    task.repeatKind = RepeatForever;
+    task.runMinutes = 1500;
+    task.graceMinutes = 5;
+    auto editor = open(task);
+    EXPECT_TRUE(editor->RadioButton2->isChecked());
+    EXPECT_EQ(editor->CSpinEdit1->value(), 1500);
+    EXPECT_EQ(editor->Label_ts->text(), QStringLiteral("1天 1小时 "));
+    EXPECT_EQ(editor->Label_help2->text(), runTimeForeverHelp());
+
+    task.repeatKind = RepeatDaily;
+    task.runMinutes = 120;
+    EXPECT_TRUE(open(task)->Label_ts->text().isEmpty()) << "120 is the initial value";
+}
+
+TEST_F(Editor, ConfirmedRunningTimeTask) {
+    _RecordStruct task;
+    task.fired = 1;
+    task.runTime = 0.5;
+    auto editor = open(task, TForm3::NewTask);
+    editor->RadioButton2->click();
+    editor->CSpinEdit1->setValue(90);
+    const QDateTime before = QDateTime::currentDateTime();
+    const _RecordStruct t = confirm(*editor);
+    const QDateTime after = QDateTime::currentDateTime();
+    EXPECT_EQ(t.triggerKind, TriggerRunTime);
+    EXPECT_EQ(t.runMinutes, 90);
+    EXPECT_EQ(fieldText(t.dateText), after.toString(QStringLiteral("yyyy/MM/dd")));
+    const QString time = fieldText(t.timeText);
+    EXPECT_TRUE(time == before.toString(QStringLiteral("hh:mm:00")) ||
+                time == after.toString(QStringLiteral("hh:mm:00")))
+        << time.toStdString();
+    EXPECT_EQ(t.runTime, 0);
+    EXPECT_EQ(t.fired, 0);
+    EXPECT_GE(t.countBase, toDateTimeValue(before));
+    EXPECT_LE(t.countBase, toDateTimeValue(after));
+}
+
+TEST_F(Editor, RunningTimeTaskKeepsItsPickedDate) {
+    auto editor = open(_RecordStruct{}, TForm3::NewTask);
+    editor->RadioButton2->click();
+    choose(editor->ComboBox4, RepeatOnDate);
+    EXPECT_TRUE(shown(editor->DateTimePicker4));
+    EXPECT_EQ(editor->DateTimePicker4->date(), QDate::currentDate());
+    EXPECT_EQ(editor->Label1->text(), QStringLiteral("指定日期"));
+    editor->DateTimePicker4->setDate(QDate(2027, 1, 5));
+    const _RecordStruct t = confirm(*editor);
+    EXPECT_EQ(fieldText(t.dateText), QStringLiteral("2027/01/05"));
+
+    auto again = open(t);
+    EXPECT_EQ(again->DateTimePicker4->date(), QDate(2027, 1, 5));
+    EXPECT_TRUE(shown(again->DateTimePicker4));
+    EXPECT_EQ(fieldText(confirm(*again).dateText), QStringLiteral("2027/01/05"));
+}
+
+TEST_F(Editor, ClockTimeOnADate) {
+    auto editor = open(_RecordStruct{}, TForm3::NewTask);
+    choose(editor->ComboBox2, RepeatOnDate);
+    EXPECT_TRUE(shown(editor->DateTimePicker3));
+    EXPECT_FALSE(shown(editor->ComboBox3));
+    EXPECT_EQ(editor->Label4->text(), QStringLiteral("指定日期"));
+    editor->DateTimePicker3->setDate(QDate(2027, 2, 3));
+    const _RecordStruct t = confirm(*editor);
+    EXPECT_EQ(taskDate(t), QDate(2027, 2, 3));
+
+    auto daily = open(t);
+    choose(daily->ComboBox2, RepeatDaily);
+    EXPECT_FALSE(shown(daily->DateTimePicker3));
+    EXPECT_FALSE(shown(daily->Label4));
+}
+
+TEST_F(Editor, DamagedRecordKeepsTheInitialChoices) {
+    _RecordStruct task = clockTask(9, 7, 12, "xx:yy:zz");
+    task.runMode = 5;
+    task.triggerKind = 4;
+    auto editor = open(task);
+    EXPECT_EQ(editor->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(editor->ComboBox2->currentIndex(), 0);
+    EXPECT_EQ(editor->RunMode_capImageShellExecute_move->currentIndex(), 0);
+    EXPECT_TRUE(editor->RadioButton1->isChecked());
+    const _RecordStruct t = confirm(*editor);
+    EXPECT_EQ(t.taskType, TaskSound);
+    EXPECT_EQ(t.triggerKind, TriggerClockTime);
+    EXPECT_EQ(fieldText(t.timeText), QStringLiteral("09:30:00"));
+}
+
+TEST_F(Editor, CancelLeavesTheTaskAlone) {
+    auto editor = open(clockTask(TaskSound, RepeatWeekly, 3, "07:45:00"));
+    editor->show();
+    choose(editor->ComboBox1, TaskShutdown);
+    editor->SpeedButton1->click();
+    EXPECT_EQ(confirmed, 0);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->TaskCopy().taskType, TaskSound);
+
+    auto closed = open(clockTask(TaskSound, RepeatWeekly, 3, "07:45:00"));
+    closed->show();
+    closed->close();
+    EXPECT_EQ(confirmed, 0);
+}
+
+TEST_F(Editor, BrowsingForASound) {
+    ScratchDir outside;
+    writeWave(outside.file(QStringLiteral("Bell.wav")));
+    auto editor = open(_RecordStruct{}, TForm3::NewTask);
+
+    chosenFile = outside.file(QStringLiteral("Bell.wav"));
+    editor->BitBtn__capImagePlaySound_Brow_move->click();
+    ASSERT_EQ(fileRequests.size(), 1u);
+    EXPECT_EQ(fileRequests[0].folder, media());
+    EXPECT_TRUE(fileRequests[0].filter.contains(QStringLiteral("*.wav")));
+    EXPECT_TRUE(QFile::exists(media() + QStringLiteral("Bell.wav"))) << "copied";
+    EXPECT_EQ(editor->ComboBox_warningsoundliast->count(), 4);
+    EXPECT_EQ(editor->ComboBox_warningsoundliast->currentIndex(), 3) << "appended and chosen";
+
+    // The same file again: the entry is there already.
+    editor->ComboBox_warningsoundliast->setCurrentIndex(0);
+    editor->BitBtn__capImagePlaySound_Brow_move->click();
+    EXPECT_EQ(editor->ComboBox_warningsoundliast->count(), 4);
+    EXPECT_EQ(editor->ComboBox_warningsoundliast->currentText(), QStringLiteral("Bell.wav"));
+
+    // A file of the media folder that the list does not hold: nothing changes, nothing copied.
+    QFile(media() + QStringLiteral("empty.wav")).open(QIODevice::WriteOnly);
+    chosenFile = media() + QStringLiteral("empty.wav");
+    editor->BitBtn__capImagePlaySound_Brow_move->click();
+    EXPECT_EQ(editor->ComboBox_warningsoundliast->count(), 4);
+    EXPECT_EQ(editor->ComboBox_warningsoundliast->currentText(), QStringLiteral("Bell.wav"));
+
+    // One of the media folder's own sounds is chosen.
+    chosenFile = media() + QStringLiteral("b.wav");
+    editor->BitBtn__capImagePlaySound_Brow_move->click();
+    EXPECT_EQ(editor->ComboBox_warningsoundliast->currentText(), QStringLiteral("b.wav"));
+
+    chosenFile.clear(); // cancelled
+    editor->BitBtn__capImagePlaySound_Brow_move->click();
+    EXPECT_EQ(editor->ComboBox_warningsoundliast->currentText(), QStringLiteral("b.wav"));
+    EXPECT_EQ(fieldText(confirm(*editor).soundName), QStringLiteral("b.wav"));
+}
+
+TEST_F(Editor, SoundThatCannotBeTakenIsRefused) {
+    ScratchDir outside;
+    QDir(outside.path()).mkdir(QStringLiteral("folder.wav")); // cannot be read as a file
+    const QString tooLong = QString(47, QLatin1Char('n')) + QStringLiteral(".wav");
+    writeWave(outside.file(tooLong));
+    const struct {
+        QString file;
+        const char* message;
+    } cases[] = {
+        {outside.file(QStringLiteral("folder.wav")), "文件拷贝失败。"},
+        {outside.file(QStringLiteral("gone.wav")), "文件拷贝失败。"},
+        {outside.file(tooLong), "文件名太长。"},
+    };
+    auto editor = open(_RecordStruct{}, TForm3::NewTask);
+    editor->ComboBox_warningsoundliast->setCurrentIndex(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        chosenFile = c.file;
+        QString message;
+        answerModals({readMessage(message)});
+        editor->BitBtn__capImagePlaySound_Brow_move->click();
+        EXPECT_EQ(message, QString::fromUtf8(c.message));
+        EXPECT_EQ(editor->ComboBox_warningsoundliast->count(), 3);
+        EXPECT_EQ(editor->ComboBox_warningsoundliast->currentIndex(), 1);
+    }
+    EXPECT_EQ(QDir(media()).entryList(QDir::Files).size(), 3) << "nothing copied";
+}
+
+TEST_F(Editor, BrowsingForAProgram) {
+    auto editor = open(_RecordStruct{}, TForm3::NewTask);
+    choose(editor->ComboBox1, TaskProgram);
+    chosenFile = QStringLiteral("/usr/bin/env");
+    editor->BitBtn_selectExce->click();
+    ASSERT_EQ(fileRequests.size(), 1u);
+    EXPECT_EQ(fileRequests[0].folder, QStringLiteral("/usr/bin"));
+    EXPECT_EQ(editor->Edit_exce->text(), QStringLiteral("/usr/bin/env"));
+
+    chosenFile.clear();
+    editor->BitBtn_selectExce->click();
+    EXPECT_EQ(editor->Edit_exce->text(), QStringLiteral("/usr/bin/env")) << "cancelled";
+
+    chosenFile = QStringLiteral("/tmp/") + QString(260, QLatin1Char('p'));
+    QString message;
+    answerModals({readMessage(message)});
+    editor->BitBtn_selectExce->click();
+    EXPECT_EQ(message, QStringLiteral("程序路径太长。"));
+    EXPECT_EQ(editor->Edit_exce->text(), QStringLiteral("/usr/bin/env"));
+
+    editor->param_ShellExecute->setText(QStringLiteral("-i"));
+    choose(editor->RunMode_capImageShellExecute_move, 2);
+    const _RecordStruct t = confirm(*editor);
+    EXPECT_EQ(fieldText(t.programPath), QStringLiteral("/usr/bin/env"));
+    EXPECT_EQ(fieldText(t.programArgs), QStringLiteral("-i"));
+    EXPECT_EQ(t.runMode, 2);
+}
+
+TEST_F(Editor, TestButtonStartsTheProgram) {
+    ScratchDir dir;
+    const QString script = dir.file(QStringLiteral("record-args"));
+    const QString marker = dir.file(QStringLiteral("args"));
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
+            "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    auto editor = open(_RecordStruct{}, TForm3::NewTask);
+    choose(editor->ComboBox1, TaskProgram);
+    editor->Edit_exce->setText(dir.file(QStringLiteral("missing")));
+    editor->BitBtn_exce->click(); // nothing to start
+
+    editor->Edit_exce->setText(script);
+    editor->param_ShellExecute->setText(QStringLiteral("one \"two three\""));
+    editor->BitBtn_exce->click();
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(marker); })) << "the program did not start";
+    QFile args(marker);
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_EQ(args.readAll(), QByteArray("one\ntwo three\n"));
+}
+
+TEST_F(Editor, TestButtonPlaysTheChosenSound) {
+    auto editor = open(_RecordStruct{}, TForm3::NewTask);
+    editor->ComboBox_warningsoundliast->setCurrentIndex(2);
+    editor->BitBtn_warning_play->click();
+    const auto played = sounds();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].kind, "async");
+    EXPECT_EQ(QString::fromStdString(played[0].source), media() + QStringLiteral("c.wav"));
+}
+
+TEST_F(Editor, SpeechTestSkipsBlankText) {
+    OpenSpeechEngine(programBinDir() + QLatin1Char('/'));
+    auto editor = open(_RecordStruct{}, TForm3::NewTask);
+    choose(editor->ComboBox1, TaskText);
+    editor->CheckBox_soundword->setChecked(false); // the test speaks whatever the box says
+    editor->Edit_warning->setText(QStringLiteral("   "));
+    editor->BitBtn_warning_play->click();
+    editor->Edit_warning->setText(QStringLiteral(" 喝水 "));
+    editor->BitBtn_warning_play->click();
+
+    // Requests are spoken in turn: a bell for the blanks would come first.
+    ASSERT_TRUE(waitFor([&] { return sounds().size() >= 3; })) << sounds().size();
+    const auto played = sounds();
+    EXPECT_EQ(played[0].bytes.size(), kBell2Size) << "bell2 before the text";
+    EXPECT_NE(played[1].bytes.size(), kBell2Size) << "only one request was spoken";
+    EXPECT_NE(played[2].bytes.size(), kBell2Size);
+    CloseSpeechEngine();
+}
