@@ -113,8 +113,49 @@ bool ShutdownComputer() {
                                              QStringLiteral("程序退出，并在60秒后执行关机。")});
 }
 
+QStringList splitArguments(const QString& text) {
+    QStringList args;
+    QString current;
+    bool inWord = false;
+    QChar quote;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quote == QLatin1Char('\'')) {
+            if (c == quote)
+                quote = QChar();
+            else
+                current += c;
+        } else if (quote == QLatin1Char('"')) {
+            if (c == quote) {
+                quote = QChar();
+            } else if (c == QLatin1Char('\\') && i + 1 < text.size() &&
+                       QStringLiteral("\"\\$`").contains(text.at(i + 1))) {
+                current += text.at(++i);
+            } else {
+                current += c;
+            }
+        } else if (c.isSpace()) {
+            if (inWord)
+                args << current;
+            current.clear();
+            inWord = false;
+        } else {
+            inWord = true;
+            if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+                quote = c;
+            else if (c == QLatin1Char('\\') && i + 1 < text.size())
+                current += text.at(++i);
+            else
+                current += c;
+        }
+    }
+    if (inWord)
+        args << current;
+    return args;
+}
+
 bool StartTaskProgram(const _RecordStruct& task) {
     // X11 has no way to ask for the window state of another program: run mode is not used.
     return QProcess::startDetached(fieldText(task.programPath),
-                                   QProcess::splitCommand(fieldText(task.programArgs)));
+                                   splitArguments(fieldText(task.programArgs)));
 }

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,5 +40,8 @@ int msUntilNextTick(const QTime& now);
 // The system's shutdown command, power off in one minute with a message:
 // $TIKKO_SYSTEM_DIR or /sbin, then "shutdown". Returns whether it was started.
 bool ShutdownComputer();
+// Splits arguments as a shell would: blanks separate, '…' keeps everything, "…" keeps all
+// but \", \\, \$ and \`, and a backslash outside quotes takes the next character as it is.
+QStringList splitArguments(const QString& text);
 // Starts the program with its arguments split as a shell would; true when it started.
 bool StartTaskProgram(const _RecordStruct& task);

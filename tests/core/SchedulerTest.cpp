@@ -270,3 +270,23 @@ TEST_F(Scheduler, ScheduleTexts) {
     EXPECT_EQ(span(45), QStringLiteral("45分"));
     EXPECT_EQ(span(5256000), QStringLiteral("3650天,0小时,0分"));
 }
+
+TEST(ProgramArguments, SplitAsAShellWould) {
+    const struct {
+        const char* text;
+        QStringList want;
+    } cases[] = {
+        {"", {}},
+        {"  -a   -b ", {QStringLiteral("-a"), QStringLiteral("-b")}},
+        {"--title 'My Notes' file.txt",
+         {QStringLiteral("--title"), QStringLiteral("My Notes"), QStringLiteral("file.txt")}},
+        {R"(say "he said \"hi\"" 'it''s')",
+         {QStringLiteral("say"), QStringLiteral("he said \"hi\""), QStringLiteral("its")}},
+        {R"(a\ b c\\d)", {QStringLiteral("a b"), QStringLiteral("c\\d")}},
+        {R"('' "")", {QString(), QString()}},
+        {R"("$HOME" '\n')", {QStringLiteral("$HOME"), QStringLiteral("\\n")}},
+        {"'unterminated quote", {QStringLiteral("unterminated quote")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(splitArguments(QString::fromUtf8(c.text)), c.want) << c.text;
+}
