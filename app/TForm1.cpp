@@ -9,10 +9,12 @@
 #include "clock/TFormworldTimeList.h"
 #include "clock/TFrameClock.h"
 #include "platform/Platform.h"
+#include "settings/TForm2.h"
 #include "settings/TFormaboutUs.h"
 #include "speech/SpeakTime.h"
 #include "speech/TalkThread.h"
 #include "tasks/Scheduler.h"
+#include "tasks/TForm4.h"
 #include "tasks/TForm_waring.h"
 
 #include <QCloseEvent>
@@ -20,6 +22,7 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QMenu>
+#include <QThread>
 #include <QTime>
 #include <QTimer>
 #include <QToolButton>
@@ -291,16 +294,24 @@ void TForm1::Action_mainformExecute() {
 
 void TForm1::Action_taskExecute() {
     Timer1->stop();
-    if (desktop_->PasswordGate()) {
-        // The task list opens here.
-    }
-    startTaskTimer();
+    if (desktop_->PasswordGate())
+        OpenTaskList(this);
+    // The program may have been ended while the list was open.
+    if (!finalClosed_)
+        startTaskTimer();
 }
 
 void TForm1::Action_settingsExecute() {
     Timer1->stop();
-    if (desktop_->PasswordGate()) {
-        // The settings dialog opens here.
+    const bool saved = desktop_->PasswordGate() && OpenSettingsDialog(this);
+    // A quit from the tray while the dialog was open has released everything already.
+    if (finalClosed_)
+        return;
+    if (saved) {
+        FrameClock_local->SetupClock(settings_->localClock);
+        FreeExtraClocks();
+        LayoutExtraClocks();
+        updateChimeTimer();
     }
     startTaskTimer();
 }
@@ -346,7 +357,10 @@ void TForm1::FormClose(QCloseEvent* event) {
     FinalClose();
     event->accept();
     // Straight out of the loop: open reminder windows must not be asked whether to close.
-    QCoreApplication::exit(0);
+    // Without a running loop (a window driven by tests) there is nothing to leave, and an
+    // exit would end every later modal loop at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void TForm1::FinalClose() {

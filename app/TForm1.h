@@ -39,6 +39,8 @@ public:
     const std::vector<TFrameClock*>& extraClockFrames() const { return extraFrames_; }
     QTimer* chimeTimer() const { return Timer_clock; }
     bool finalCloseDone() const { return finalClosed_; }
+    // From FormCreate on.
+    bool hasDesktop() const { return desktop_ != nullptr; }
     DesktopIntegration& desktop() const { return *desktop_; }
 
     // The chime's decision for one tick at the given time; speaks when it says so.
