@@ -171,3 +171,25 @@ TEST_F(Reminder, TextReminderSpeaksOnlyWithItsFlag) {
     delete spoken;
     CloseSpeechEngine();
 }
+
+TEST_F(Reminder, ColonBlinksAndTheClockRunsWhileHidden) {
+    auto* window = new TForm_waring(nullptr, soundTask("ding.wav"));
+    window->show();
+    const auto colour = [&] { return window->Label_ss->palette().color(QPalette::WindowText); };
+    const QColor first = colour();
+    window->Timer2Timer();
+    const QColor second = colour();
+    window->Timer2Timer();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(colour(), first);
+    EXPECT_TRUE((first == Qt::black && second == Qt::white) ||
+                (first == Qt::white && second == Qt::black));
+
+    window->close(); // snoozed: hidden, not gone
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->Timer2->isActive()) << "the clock stops while the window is hidden";
+    window->Label_minute->clear();
+    window->Timer2Timer();
+    EXPECT_EQ(window->Label_minute->text(), QTime::currentTime().toString(QStringLiteral("mm")));
+    delete window;
+}
