@@ -78,6 +78,9 @@ TEST_F(Engine, StopwatchStopsAndContinuesFromWhereItStopped) {
     EXPECT_TRUE(shows("00.00:00:00.00"));
     clock.advance(1'500);
     EXPECT_TRUE(shows("00.00:00:01.50"));
+    // A repaint meanwhile shows the running value, not the one stored at the last Stop.
+    const QImage repainted = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(display::read(repainted), QStringLiteral("00.00:00:01.50"));
     frame->Stop();
     EXPECT_FALSE(frame->Running());
     EXPECT_EQ(frame->Time().ToText(), QStringLiteral("00.00:00:01.50"));

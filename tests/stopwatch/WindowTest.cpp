@@ -3,9 +3,12 @@
 #include "stopwatch/TFormwatchClock_countdown.h"
 #include "stopwatch/TFormwatchClock_countdownSET.h"
 #include "tests/stopwatch/DisplayReader.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -193,7 +196,33 @@ TEST(StopWatchWindows, CountdownNeedsADurationToStart) {
     EXPECT_TRUE(w.findChildren<TFormwatchClock_countdownSET*>().isEmpty());
 }
 
+// The captured sounds of this process, while alive.
+class CapturedSound {
+public:
+    CapturedSound() { qputenv("TIKKO_AUDIO", "capture:" + dir_.path().toLocal8Bit()); }
+    ~CapturedSound() { qputenv("TIKKO_AUDIO", "none"); }
+    bool contains(const QByteArray& sound) const {
+        for (const QString& name : QDir(dir_.path()).entryList({QStringLiteral("*.wav")})) {
+            QFile f(dir_.file(name));
+            if (f.open(QIODevice::ReadOnly) && f.readAll() == sound)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    ScratchDir dir_;
+};
+
+QByteArray resource(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 TEST(StopWatchWindows, CountdownRunsOutToZeroAndDisablesStart) {
+    CapturedSound sound;
+    const QByteArray bell2 = resource(QStringLiteral(":/wave/BELL2"));
+    ASSERT_FALSE(bell2.isEmpty());
     ManualClock clock;
     int finished = 0;
     CountingCountdown w(finished);
@@ -209,6 +238,8 @@ TEST(StopWatchWindows, CountdownRunsOutToZeroAndDisablesStart) {
     EXPECT_FALSE(w.FrameStopWatch1->Running());
     EXPECT_EQ(w.SpeedButton4->text(), QStringLiteral("开始"));
     EXPECT_FALSE(w.SpeedButton4->isEnabled());
+    // The time of day is spoken after bell 2.
+    EXPECT_TRUE(waitFor([&] { return sound.contains(bell2); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(finished, 1);
 }
@@ -302,4 +333,14 @@ TEST(StopWatchWindows, OpenFunctionsShowNewOwnerlessWindowsFreedOnClose) {
     EXPECT_TRUE(s1.isNull());
     EXPECT_TRUE(s2.isNull());
     EXPECT_TRUE(c.isNull());
+}
+
+TEST(StopWatchWindows, RunningWindowsCloseWhenTheEventLoopEnds) {
+    QPointer<TForm_watchClock> w = OpenStopwatchWindow();
+    w->SpeedButton4->click();
+    ASSERT_TRUE(w->FrameStopWatch1->Running());
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    // Closed, and so freed with its ticker, before the loop handed back.
+    EXPECT_TRUE(w.isNull());
 }
