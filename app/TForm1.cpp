@@ -13,6 +13,7 @@
 #include "settings/TFormaboutUs.h"
 #include "speech/SpeakTime.h"
 #include "speech/TalkThread.h"
+#include "stopwatch/StopWatchWindows.h"
 #include "tasks/Scheduler.h"
 #include "tasks/TForm4.h"
 #include "tasks/TForm_waring.h"
@@ -148,6 +149,9 @@ void TForm1::createActions() {
     connect(action("Action_about"), &QAction::triggered, this, &TForm1::Action_aboutExecute);
     connect(action("Action_worldtimelist"), &QAction::triggered, this,
             [this] { OpenWorldTimeList(this); });
+    connect(action("Action_stopwatch"), &QAction::triggered, this, [] { OpenStopwatchWindow(); });
+    connect(action("Action_stopwatch_countdown"), &QAction::triggered, this,
+            [] { OpenCountdownWindow(); });
     connect(action("Action_web"), &QAction::triggered, this,
             [] { openProductPage(ProductPage::WebSite); });
     connect(action("Action_QQ"), &QAction::triggered, this,

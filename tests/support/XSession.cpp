@@ -101,6 +101,9 @@ std::unique_ptr<QProcess> XSession::startProgramAt(const QString& dateTime) {
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("LD_PRELOAD"), library);
     extra.insert(QStringLiteral("FAKETIME"), QLatin1Char('@') + dateTime);
+    // Only the wall clock moves: timers and tickers keep the real monotonic clock, whose
+    // waits libfaketime would otherwise stretch.
+    extra.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
     // The sanitizer runtime would insist on being loaded first.
     QString asan = qEnvironmentVariable("ASAN_OPTIONS");
     extra.insert(QStringLiteral("ASAN_OPTIONS"),
