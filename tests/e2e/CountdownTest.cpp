@@ -1,47 +1,17 @@
 // A countdown set through the real windows runs out, rings bell 2 and speaks the time.
 
 #include "tests/core/ConfigBytes.h"
+#include "tests/support/CaptureLog.h"
+#include "tests/support/Sounds.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
 #include "tests/support/XSession.h"
-#include "tests/voxlet/CaptureLog.h"
 
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
-constexpr size_t kBell2Size = 19646;
-using Recordings = std::vector<std::vector<uint8_t>>;
-
-Recordings spoken(const XSession& x, const QString& text) {
-    ScratchDir dir;
-    QProcess say;
-    QProcessEnvironment env = x.environment();
-    env.insert(QStringLiteral("TIKKO_AUDIO"), QStringLiteral("capture:") + dir.path());
-    say.setProcessEnvironment(env);
-    say.start(programBinDir() + QStringLiteral("/voxlet-say"), {text});
-    EXPECT_TRUE(say.waitForFinished(30000));
-    Recordings r;
-    for (const CapturedSound& s : readCapture(dir.path().toStdString()))
-        r.push_back(s.samples());
-    return r;
-}
-
-// How often bell 2 is followed by exactly these recordings.
-int countSpoken(const std::vector<CapturedSound>& played, const Recordings& text) {
-    int found = 0;
-    for (size_t i = 0; i + text.size() < played.size(); ++i) {
-        if (played[i].bytes.size() != kBell2Size)
-            continue;
-        bool same = true;
-        for (size_t k = 0; k < text.size() && same; ++k)
-            same = played[i + 1 + k].samples() == text[k];
-        found += same;
-    }
-    return found;
-}
-
 void click(const XSession& x, const QString& window, int px, int py) {
     x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(px),
                QString::number(py), QStringLiteral("click"), QStringLiteral("1")});
@@ -60,13 +30,13 @@ TEST(Countdown, RunsOutAndSpeaksTheTime) {
     config.write(b.data);
     config.close();
 
-    const Recordings fivePast = spoken(x, QStringLiteral("二十三点五分"));
+    const Recordings fivePast = voxletSays(QStringLiteral("二十三点五分"), x.environment());
     ASSERT_EQ(fivePast.size(), 6u);
     auto program = x.startProgramAt(QStringLiteral("2026-12-11 23:05:00"));
     const QString main = x.waitForWindow(QStringLiteral("Tikko定时提醒"), program->processId());
     ASSERT_FALSE(main.isEmpty());
     const auto sounds = [&] { return readCapture(x.captureDir().toStdString()); };
-    ASSERT_TRUE(waitFor([&] { return countSpoken(sounds(), fivePast) == 1; }))
+    ASSERT_TRUE(waitFor([&] { return countSpokenAfterBell2(sounds(), fivePast) == 1; }))
         << "the start announcement";
 
     // Main menu, then "倒计时秒表", the sixth entry.
@@ -95,7 +65,7 @@ TEST(Countdown, RunsOutAndSpeaksTheTime) {
     }));
 
     click(x, countdown, 109, 88); // "开始"
-    EXPECT_TRUE(waitFor([&] { return countSpoken(sounds(), fivePast) == 2; }, 30000))
+    EXPECT_TRUE(waitFor([&] { return countSpokenAfterBell2(sounds(), fivePast) == 2; }, 30000))
         << "the end of the countdown did not ring bell 2 and speak 二十三点五分";
     program->terminate();
     waitForExit(*program);

@@ -2,10 +2,11 @@
 // every sound captured.
 
 #include "tests/core/ConfigBytes.h"
+#include "tests/support/CaptureLog.h"
+#include "tests/support/Sounds.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
 #include "tests/support/XSession.h"
-#include "tests/voxlet/CaptureLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +16,6 @@
 
 namespace {
 const QString kDay = QStringLiteral("2026-12-11");
-constexpr size_t kBell2Size = 19646;
-
-using Recordings = std::vector<std::vector<uint8_t>>;
 
 class Scheduled : public ::testing::Test {
 protected:
@@ -47,34 +45,6 @@ protected:
     QString configPath() const { return x.homeDir() + QStringLiteral("/config.bin"); }
     std::vector<CapturedSound> sounds() const { return readCapture(x.captureDir().toStdString()); }
 
-    // What the engine plays for a text, as voxlet-say reads it.
-    Recordings spoken(const QString& text) const {
-        ScratchDir dir;
-        QProcess say;
-        QProcessEnvironment env = x.environment();
-        env.insert(QStringLiteral("TIKKO_AUDIO"), QStringLiteral("capture:") + dir.path());
-        say.setProcessEnvironment(env);
-        say.start(programBinDir() + QStringLiteral("/voxlet-say"), {text});
-        EXPECT_TRUE(say.waitForFinished(30000));
-        Recordings r;
-        for (const CapturedSound& s : readCapture(dir.path().toStdString()))
-            r.push_back(s.samples());
-        return r;
-    }
-    // Where the bell is followed by exactly these recordings in what the program played.
-    static int countSpoken(const std::vector<CapturedSound>& played, const Recordings& text) {
-        int found = 0;
-        for (size_t i = 0; i + text.size() < played.size(); ++i) {
-            if (played[i].bytes.size() != kBell2Size)
-                continue;
-            bool same = true;
-            for (size_t k = 0; k < text.size() && same; ++k)
-                same = played[i + 1 + k].samples() == text[k];
-            found += same;
-        }
-        return found;
-    }
-
     XSession x;
     std::unique_ptr<QProcess> program;
 };
@@ -94,13 +64,13 @@ ConfigBytes::Task textReminder() {
 
 TEST_F(Scheduled, SpokenReminderSnoozesAndIsAcknowledged) {
     writeConfig(0, {textReminder()});
-    const Recordings drink = spoken(QStringLiteral("喝水"));
+    const Recordings drink = voxletSays(QStringLiteral("喝水"), x.environment());
     ASSERT_EQ(drink.size(), 2u);
 
     startAt(QStringLiteral("07:59:50"));
     const QString window = x.waitForWindow(QStringLiteral("提醒"), program->processId(), 40000);
     ASSERT_FALSE(window.isEmpty()) << "the reminder never opened";
-    ASSERT_TRUE(waitFor([&] { return countSpoken(sounds(), drink) == 1; }))
+    ASSERT_TRUE(waitFor([&] { return countSpokenAfterBell2(sounds(), drink) == 1; }))
         << "bell2 and the text were not heard";
 
     // Set the snooze to one minute and press "OK".
@@ -117,7 +87,7 @@ TEST_F(Scheduled, SpokenReminderSnoozesAndIsAcknowledged) {
 
     const QString back = x.waitForWindow(QStringLiteral("提醒"), program->processId(), 90000);
     ASSERT_FALSE(back.isEmpty()) << "the reminder did not come back after a minute";
-    EXPECT_TRUE(waitFor([&] { return countSpoken(sounds(), drink) == 2; }))
+    EXPECT_TRUE(waitFor([&] { return countSpokenAfterBell2(sounds(), drink) == 2; }))
         << "the text was not spoken again";
 
     x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), back, QStringLiteral("382"),
@@ -156,13 +126,13 @@ TEST_F(Scheduled, ShutdownTaskRunsTheCommandAndEndsTheProgram) {
 
 TEST_F(Scheduled, HalfHourChimeSpeaksOnce) {
     writeConfig(2, {});
-    const Recordings halfPast = spoken(QStringLiteral("十四点三十分"));
+    const Recordings halfPast = voxletSays(QStringLiteral("十四点三十分"), x.environment());
     ASSERT_EQ(halfPast.size(), 6u);
     startAt(QStringLiteral("14:29:58"));
-    ASSERT_TRUE(waitFor([&] { return countSpoken(sounds(), halfPast) >= 1; }, 40000))
+    ASSERT_TRUE(waitFor([&] { return countSpokenAfterBell2(sounds(), halfPast) >= 1; }, 40000))
         << "the half hour was not announced";
     // Through the rest of the minute it stays at one.
     const QString window = x.waitForWindow(QStringLiteral("Tikko定时提醒"), program->processId());
     ASSERT_FALSE(window.isEmpty());
-    EXPECT_FALSE(waitFor([&] { return countSpoken(sounds(), halfPast) > 1; }, 4000));
+    EXPECT_FALSE(waitFor([&] { return countSpokenAfterBell2(sounds(), halfPast) > 1; }, 4000));
 }

@@ -1,9 +1,10 @@
 #include "app/Option.h"
 #include "speech/TalkThread.h"
 #include "tasks/TForm_waring.h"
+#include "tests/support/CaptureLog.h"
+#include "tests/support/Sounds.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
-#include "tests/voxlet/CaptureLog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,26 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// A tiny valid WAVE file: 8-bit mono, 100 samples.
-QByteArray tinyWave() {
-    QByteArray w("RIFF");
-    auto put32 = [&](quint32 v) { w.append(reinterpret_cast<const char*>(&v), 4); };
-    auto put16 = [&](quint16 v) { w.append(reinterpret_cast<const char*>(&v), 2); };
-    put32(36 + 100);
-    w.append("WAVEfmt ");
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(8000);
-    put32(8000);
-    put16(1);
-    put16(8);
-    w.append("data");
-    put32(100);
-    w.append(QByteArray(100, char(0x80)));
-    return w;
-}
-
 class Reminder : public ::testing::Test {
 protected:
     void SetUp() override {

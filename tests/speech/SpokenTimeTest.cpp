@@ -3,8 +3,8 @@
 
 #include "speech/SpeakTime.h"
 #include "speech/TalkThread.h"
+#include "tests/support/CaptureLog.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/voxlet/CaptureLog.h"
 #include "voxlet/voxlet.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "tests/tasks/TaskDialogTesting.h"
 
 #include "tasks/TForm3.h"
+#include "tests/support/Sounds.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,24 +36,9 @@ void TaskDialogTest::TearDown() {
 }
 
 void TaskDialogTest::writeWave(const QString& path) {
-    QByteArray w("RIFF");
-    auto put32 = [&](quint32 v) { w.append(reinterpret_cast<const char*>(&v), 4); };
-    auto put16 = [&](quint16 v) { w.append(reinterpret_cast<const char*>(&v), 2); };
-    put32(36 + 100);
-    w.append("WAVEfmt ");
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(8000);
-    put32(8000);
-    put16(1);
-    put16(8);
-    w.append("data");
-    put32(100);
-    w.append(QByteArray(100, char(0x80)));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(w);
+    f.write(tinyWave());
 }
 
 void choose(QComboBox* list, int index) {

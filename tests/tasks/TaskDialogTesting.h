@@ -4,7 +4,7 @@
 
 #include "app/Option.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/voxlet/CaptureLog.h"
+#include "tests/support/CaptureLog.h"
 
 #include <QStringList>
 #include <functional>

@@ -1,6 +1,6 @@
 // The sound output module: which WAVE images it accepts, and the capture and silent modes.
+#include "tests/support/CaptureLog.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/voxlet/CaptureLog.h"
 
 #include "platform/sound/SoundOutput.h"
 #include "platform/sound/WaveImage.h"

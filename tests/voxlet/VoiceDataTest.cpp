@@ -1,6 +1,6 @@
 // The generated voice library in the program folder, and voxlet-say reading from it.
+#include "tests/support/CaptureLog.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/voxlet/CaptureLog.h"
 
 #include "voxlet/ReadingTables.h"
 

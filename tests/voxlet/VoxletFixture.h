@@ -2,8 +2,8 @@
 // Small voice files whose recordings tell which record they came from, and an engine opened
 // on them with its sounds captured.
 
+#include "tests/support/CaptureLog.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/voxlet/CaptureLog.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

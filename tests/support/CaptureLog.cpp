@@ -1,4 +1,4 @@
-#include "tests/voxlet/CaptureLog.h"
+#include "tests/support/CaptureLog.h"
 
 #include <algorithm>
 #include <dirent.h>
