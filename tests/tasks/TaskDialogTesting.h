@@ -3,8 +3,8 @@
 // modal dialogs, for the tests of the task editor and the task list.
 
 #include "app/Option.h"
-#include "tests/support/TestEnvironment.h"
 #include "tests/support/CaptureLog.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QStringList>
 #include <functional>
