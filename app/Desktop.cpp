@@ -65,6 +65,12 @@ void DesktopIntegration::BossKeyHookProc(bool altDown, bool ctrlDown) {
 }
 
 void DesktopIntegration::HideMainWindow() {
+    if (!hookInstalled_ && !tray_ && !QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Neither a tray icon nor a boss key could bring a hidden window back.
+        if (!startupPhase_)
+            window_.showMinimized();
+        return;
+    }
     if (startupPhase_)
         suppressFirstShow_ = true;
     else
@@ -103,6 +109,8 @@ bool DesktopIntegration::PasswordGate() {
         TForm_password prompt(&window_, confirmed);
         prompt.exec();
     }
+    if (settingsReleased_)
+        return false; // the program ended while asking
     if (!confirmed) {
         QMessageBox box(QMessageBox::NoIcon, settings_.programTitle, QStringLiteral("密码错误。"),
                         QMessageBox::Ok, &window_);
@@ -110,6 +118,10 @@ bool DesktopIntegration::PasswordGate() {
     }
     settings_.promptOpen = 0;
     return confirmed;
+}
+
+void DesktopIntegration::SettingsReleased() {
+    settingsReleased_ = true;
 }
 
 void DesktopIntegration::AddTrayIcon() {

@@ -50,6 +50,10 @@ public:
     // The key handler: the boss key went down with these modifiers.
     void BossKeyHookProc(bool altDown, bool ctrlDown);
 
+    // The program has ended and its settings are gone: a prompt still open must not touch
+    // them when it returns.
+    void SettingsReleased();
+
 private:
     QWidget& window_;
     Option& settings_;
@@ -60,4 +64,5 @@ private:
     bool hidden_ = false;
     bool startupPhase_ = false;
     bool suppressFirstShow_ = false;
+    bool settingsReleased_ = false;
 };

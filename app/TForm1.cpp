@@ -382,6 +382,8 @@ void TForm1::FinalClose() {
     if (engineOpen_)
         CloseSpeechEngine();
     setOption(nullptr);
+    if (desktop_)
+        desktop_->SettingsReleased();
     settings_.reset(); // writes config.bin
     lock_.reset();
     if (desktop_)

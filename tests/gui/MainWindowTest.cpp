@@ -9,13 +9,15 @@
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 class MainWindow : public ::testing::Test {
 protected:
     // A main window over settings with the given extra clocks.
-    std::unique_ptr<TForm1> makeWindow(int extraClocks, int chimeMode = 2) {
+    std::unique_ptr<TForm1> makeWindow(int extraClocks, int chimeMode = 2,
+                                       const std::function<void(Option&)>& adjust = {}) {
         QFile::remove(configPath()); // left by the window before
         auto settings = std::make_unique<Option>(dir.path() + QLatin1Char('/'));
         for (int i = 0; i < extraClocks; ++i) {
@@ -25,6 +27,8 @@ protected:
         }
         settings->chimeMode = chimeMode;
         settings->startAnnounce = 0;
+        if (adjust)
+            adjust(*settings);
         auto form = std::make_unique<TForm1>(std::move(settings), nullptr);
         form->FormCreate();
         return form;
@@ -139,4 +143,28 @@ TEST_F(MainWindow, TopAndTransparentTogglesReachTheSettings) {
     form->action("Action_trans")->trigger();
     form->action("Action_trans")->trigger();
     EXPECT_EQ(option()->transparency, 0);
+}
+
+TEST_F(MainWindow, StoredTopAndTransparencyApplyAtStartAndSurviveEachOther) {
+    auto form = makeWindow(0, 0, [](Option& o) {
+        o.topmost = 1;
+        o.transparency = 1;
+    });
+    const auto onTop = [&] { return form->windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    constexpr double kSeeThrough = 80 / 255.0;
+    EXPECT_TRUE(onTop());
+    EXPECT_DOUBLE_EQ(form->windowOpacity(), kSeeThrough);
+    EXPECT_TRUE(form->action("Action_top")->isChecked());
+    EXPECT_TRUE(form->action("Action_trans")->isChecked());
+
+    form->action("Action_top")->trigger();
+    EXPECT_FALSE(onTop());
+    EXPECT_DOUBLE_EQ(form->windowOpacity(), kSeeThrough) << "leaving the top made it opaque";
+    form->action("Action_trans")->trigger();
+    EXPECT_DOUBLE_EQ(form->windowOpacity(), 1.0);
+    EXPECT_FALSE(onTop());
+    form->action("Action_top")->trigger();
+    form->action("Action_trans")->trigger();
+    EXPECT_TRUE(onTop()) << "becoming transparent took the window off the top";
+    EXPECT_DOUBLE_EQ(form->windowOpacity(), kSeeThrough);
 }

@@ -29,6 +29,17 @@ protected:
     }
     void TearDown() override { setOption(nullptr); }
 
+    // The main window over settings of its own with the same password.
+    std::unique_ptr<TForm1> mainWindow() const {
+        auto own = std::make_unique<Option>(dir.path() + QLatin1Char('/'));
+        own->passwordFlag = 1;
+        setFieldText(own->password, QStringLiteral("Secret"));
+        own->startAnnounce = 0;
+        auto form = std::make_unique<TForm1>(std::move(own), nullptr);
+        form->FormCreate();
+        return form;
+    }
+
     ScratchDir dir;
     std::unique_ptr<Option> settings;
 };
@@ -58,6 +69,14 @@ bool promptResult(const QString& typed, Close how) {
     EXPECT_FALSE(prompt.isVisible());
     return confirmed;
 }
+
+// A session whose boss key can be grabbed, so a hidden window can always be brought back.
+class GrabbingPlatform final : public Platform {
+public:
+    bool grabBossKey(int, bool, bool) override { return true; }
+    void releaseBossKey() override {}
+    const char* name() const override { return "grabbing"; }
+};
 
 // Answers the next modal dialogs as they open: each function gets the active modal widget.
 void answerModals(std::vector<std::function<void(QWidget*)>> answers) {
@@ -143,7 +162,8 @@ TEST_F(WithPassword, GateAsksAndSaysWhenWrong) {
 TEST_F(WithPassword, HideShowAndTransparency) {
     QWidget owner;
     QMenu menu;
-    DesktopIntegration desktop(owner, *settings, menu, createNullPlatform());
+    DesktopIntegration desktop(owner, *settings, menu, std::make_unique<GrabbingPlatform>());
+    desktop.InstallBossKeyHook();
     settings->passwordFlag = 0;
     owner.show();
     desktop.ToggleMainWindow();
@@ -169,10 +189,69 @@ TEST_F(WithPassword, HideShowAndTransparency) {
     EXPECT_FALSE(owner.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
-TEST_F(WithPassword, HiddenStartOnlySuppressesTheFirstShowing) {
+TEST_F(WithPassword, WithoutTrayAndBossKeyHidingOnlyMinimises) {
     QWidget owner;
     QMenu menu;
     DesktopIntegration desktop(owner, *settings, menu, createNullPlatform());
+    desktop.InstallBossKeyHook();
+    ASSERT_FALSE(desktop.bossKeyInstalled());
+    ASSERT_FALSE(desktop.hasTrayIcon());
+    owner.show();
+    desktop.ToggleMainWindow();
+    EXPECT_FALSE(desktop.hidden());
+    EXPECT_TRUE(owner.isVisible()) << "nothing could bring a hidden window back";
+    EXPECT_TRUE(owner.isMinimized());
+
+    // Nor is a hidden start honoured: the window would never be seen.
+    QWidget second;
+    DesktopIntegration starting(second, *settings, menu, createNullPlatform());
+    starting.setStartupPhase(true);
+    starting.HideMainWindow();
+    starting.setStartupPhase(false);
+    EXPECT_FALSE(starting.firstShowSuppressed());
+}
+
+TEST_F(WithPassword, GateGuardsSettingsAndQuit) {
+    auto form = mainWindow();
+    const auto wrongPassword = [](QWidget* w) {
+        auto* prompt = qobject_cast<TForm_password*>(w);
+        ASSERT_TRUE(prompt);
+        prompt->Edit1->setText(QStringLiteral("secret"));
+        prompt->BitBtn2->click();
+    };
+    const auto dismiss = [](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_TRUE(box) << "密码错误。 expected, got " << qPrintable(w->metaObject()->className());
+        box->accept();
+    };
+    answerModals({wrongPassword, dismiss});
+    form->action("Action_settings")->trigger();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the settings opened anyway";
+
+    answerModals({wrongPassword, dismiss});
+    form->action("Action_quit")->trigger();
+    EXPECT_FALSE(form->finalCloseDone()) << "a wrong password ended the program";
+    EXPECT_TRUE(form->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+}
+
+TEST_F(WithPassword, EndingWhileThePromptIsOpenLeavesTheSettingsAlone) {
+    auto form = mainWindow();
+    // A SIGTERM, a session end or a due shutdown task ends the program while the prompt of
+    // "退出程序" waits; the gate must then not read or write the settings that went with it.
+    answerModals({[&form](QWidget*) { form->QuitProgram(); }});
+    form->action("Action_quit")->trigger();
+    EXPECT_TRUE(form->finalCloseDone());
+
+    // The quit asked every event loop to end; a short main loop clears that for the next test.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
+}
+
+TEST_F(WithPassword, HiddenStartOnlySuppressesTheFirstShowing) {
+    QWidget owner;
+    QMenu menu;
+    DesktopIntegration desktop(owner, *settings, menu, std::make_unique<GrabbingPlatform>());
+    desktop.InstallBossKeyHook();
     desktop.setStartupPhase(true);
     desktop.HideMainWindow();
     desktop.setStartupPhase(false);

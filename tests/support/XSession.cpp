@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,7 +19,7 @@ QTemporaryDir& sessionRoot() {
 }
 } // namespace
 
-XSession::XSession() {
+XSession::XSession(QSize screen) {
     static int serial = 0;
     root_ = sessionRoot().path() + QStringLiteral("/s%1").arg(++serial);
     for (const char* sub : {"home", "config", "runtime", "capture", "system"})
@@ -34,8 +35,8 @@ XSession::XSession() {
     server_.setProgram(QStringLiteral("Xvfb"));
     server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("3"),
                           QStringLiteral("-screen"), QStringLiteral("0"),
-                          QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp")});
+                          QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     server_.setStandardOutputFile(QProcess::nullDevice());
     server_.setStandardErrorFile(QProcess::nullDevice());
     server_.start();
@@ -90,7 +91,7 @@ QProcessEnvironment XSession::environment() const {
     return env;
 }
 
-std::unique_ptr<QProcess> XSession::startProgramAt(const QString& dateTime) {
+std::unique_ptr<QProcess> XSession::startProgramAt(const QString& dateTime, int speed) {
     QString library;
     for (const QString& dir : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs)) {
         const QString candidate =
@@ -100,10 +101,16 @@ std::unique_ptr<QProcess> XSession::startProgramAt(const QString& dateTime) {
     }
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("LD_PRELOAD"), library);
-    extra.insert(QStringLiteral("FAKETIME"), QLatin1Char('@') + dateTime);
-    // Only the wall clock moves: timers and tickers keep the real monotonic clock, whose
-    // waits libfaketime would otherwise stretch.
-    extra.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    if (speed > 1) {
+        // Timers must speed up with the wall clock, so the monotonic clock is faked as well.
+        extra.insert(QStringLiteral("FAKETIME"),
+                     QStringLiteral("@%1 x%2").arg(dateTime).arg(speed));
+    } else {
+        extra.insert(QStringLiteral("FAKETIME"), QLatin1Char('@') + dateTime);
+        // Only the wall clock moves: timers and tickers keep the real monotonic clock, whose
+        // waits libfaketime would otherwise stretch.
+        extra.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    }
     // The sanitizer runtime would insist on being loaded first.
     QString asan = qEnvironmentVariable("ASAN_OPTIONS");
     extra.insert(QStringLiteral("ASAN_OPTIONS"),
@@ -165,6 +172,21 @@ QString XSession::waitForWindow(const QString& name, qint64 pid, int timeoutMs) 
         },
         timeoutMs);
     return id;
+}
+
+void XSession::closeWindow(const QString& windowId) const {
+    Display* display = XOpenDisplay(display_.toLocal8Bit().constData());
+    if (!display)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(windowId.toULong());
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XCloseDisplay(display);
 }
 
 QSize XSession::windowSize(const QString& windowId) const {

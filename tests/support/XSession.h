@@ -11,7 +11,7 @@
 
 class XSession {
 public:
-    XSession();
+    explicit XSession(QSize screen = QSize(1280, 1024));
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -28,8 +28,9 @@ public:
     // Starts TikkoTimer from the build's program folder.
     std::unique_ptr<QProcess> startProgram(const QProcessEnvironment& extra = {});
     // The same, with its clock starting at the given local time ("2026-12-11 07:59:50") and
-    // running on from there (libfaketime, preloaded so the process keeps its own pid).
-    std::unique_ptr<QProcess> startProgramAt(const QString& dateTime);
+    // running on from there (libfaketime, preloaded so the process keeps its own pid). With a
+    // speed above 1 every clock, timer and wait of the program runs that many times faster.
+    std::unique_ptr<QProcess> startProgramAt(const QString& dateTime, int speed = 1);
 
     // Runs xdotool with the arguments and returns its standard output, trimmed.
     QString xdotool(const QStringList& args, int* exitCode = nullptr) const;
@@ -41,6 +42,8 @@ public:
     void typeText(const QString& windowId, const QString& text) const;
     // Waits until such a window is visible; returns its id or an empty text.
     QString waitForWindow(const QString& name, qint64 pid = 0, int timeoutMs = 30000) const;
+    // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
+    void closeWindow(const QString& windowId) const;
     // Width and height of a window, as xdotool reports them.
     QSize windowSize(const QString& windowId) const;
     // Saves a screenshot of the whole screen as PNG.

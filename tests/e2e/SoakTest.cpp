@@ -1,0 +1,299 @@
+// A long run of the real program on a sped-up clock: ten clocks, the chime, sound reminders
+// that are snoozed once and then acknowledged, and stopwatch and countdown windows opened
+// and closed every hour. It must not crash, must fire every reminder once and must end
+// cleanly. Resident memory is sampled every half hour of program time and written out.
+//
+// TIKKO_SOAK_HOURS (default 1) sets the length in program hours; bench/soak.sh runs a whole
+// day and judges the memory curve.
+
+#include "tests/core/ConfigBytes.h"
+#include "tests/support/CaptureLog.h"
+#include "tests/support/Sounds.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/Wait.h"
+#include "tests/support/XSession.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <map>
+#include <set>
+
+namespace {
+constexpr int kSpeed = 60; // a program hour takes a real minute
+const QDateTime kStart = QDateTime::fromString(QStringLiteral("2026-12-11 12:01:00"),
+                                               QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+constexpr size_t kBell1Size = 13326;
+constexpr size_t kBell2Size = 19646;
+// Reminders fire at these minutes of every hour; the windows are exercised in between, when
+// no reminder and no chime is due.
+constexpr int kReminderMinutes[] = {20, 50};
+constexpr int kQuietFrom = 33, kQuietTo = 45;
+
+QString soundName(int hour, int minute) {
+    return QStringLiteral("soak%1%2.wav")
+        .arg(hour, 2, 10, QLatin1Char('0'))
+        .arg(minute, 2, 10, QLatin1Char('0'));
+}
+
+long residentKiB(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+class Soak : public ::testing::Test {
+protected:
+    Soak() : x(QSize(1920, 1080)) {} // ten clocks make a window 1,460 pixels wide
+    void SetUp() override {
+        ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+        hours = qEnvironmentVariableIntValue("TIKKO_SOAK_HOURS");
+        if (hours <= 0)
+            hours = 1;
+    }
+    void TearDown() override {
+        if (program && program->state() == QProcess::Running) {
+            program->kill();
+            waitForExit(*program);
+        }
+    }
+
+    void writeConfig() {
+        const QString media = x.homeDir() + QStringLiteral("/media");
+        ASSERT_TRUE(QDir().mkpath(media));
+        ConfigBytes b;
+        b.passwordHeader(0, QString()).clock(8, 0, QStringLiteral("亚洲,中国,Guangzhou 广州"), 5);
+        const struct {
+            int h, m;
+            const char* city;
+        } cities[] = {
+            {9, 0, "亚洲,日本,Tokyo 东京"},           {1, 0, "欧洲,法国,Paris 巴黎"},
+            {0, 0, "欧洲,英国,London 伦敦"},          {-5, 0, "北美洲,美国,New York 纽约"},
+            {5, 30, "亚洲,印度,Kolkata 加尔各答"},    {-3, -30, "北美洲,加拿大,St. John's"},
+            {10, 0, "大洋洲,澳大利亚,Sydney 悉尼"},   {3, 0, "欧洲,俄罗斯,Moscow 莫斯科"},
+            {-8, 0, "北美洲,美国,Los Angeles 洛杉矶"}};
+        b.i32(int32_t(std::size(cities)));
+        int face = 1;
+        for (const auto& c : cities)
+            b.clock(c.h, c.m, QString::fromUtf8(c.city), face++);
+        b.i32(0).i32(0).i32(0).i32(0).i32(2).bossKey(QStringLiteral("Esc")); // chime mode 2
+        b.i32(0).i32(0).i32(24 * int32_t(std::size(kReminderMinutes)));
+        for (int hour = 0; hour < 24; ++hour) {
+            for (int minute : kReminderMinutes) {
+                ConfigBytes::Task t;
+                t.type = 0;
+                t.sound = soundName(hour, minute);
+                t.time = QStringLiteral("%1:%2:00")
+                             .arg(hour, 2, 10, QLatin1Char('0'))
+                             .arg(minute, 2, 10, QLatin1Char('0'));
+                t.grace = 5;
+                b.task(t);
+                QFile sound(media + QLatin1Char('/') + t.sound);
+                ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
+                sound.write(tinyWave());
+            }
+        }
+        b.i32(0).i32(0);
+        QFile f(x.homeDir() + QStringLiteral("/config.bin"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b.data);
+    }
+
+    // The program's clock, as far as the test can tell from its own.
+    QDateTime programNow() const { return kStart.addMSecs(sinceStart.elapsed() * kSpeed); }
+
+    std::vector<CapturedSound> sounds() const { return readCapture(x.captureDir().toStdString()); }
+    int countOfSize(size_t size) const {
+        int n = 0;
+        for (const CapturedSound& s : sounds())
+            n += s.bytes.size() == size;
+        return n;
+    }
+
+    void click(const QString& window, int px, int py) const {
+        x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                   QString::number(px), QString::number(py), QStringLiteral("click"),
+                   QStringLiteral("1")});
+    }
+    bool gone(const QString& window, const QString& name) const {
+        return !x.visibleWindows(name, program->processId()).contains(window);
+    }
+    // Clicks until the window is no longer visible.
+    bool clickAway(const QString& window, const QString& name, int px, int py) const {
+        return waitFor([&] {
+            click(window, px, py);
+            return waitFor([&] { return gone(window, name); }, 2000);
+        });
+    }
+    // Opens a window from the main window's menu: the entry `downs` steps down.
+    QString openFromMenu(int downs, const QString& name) const {
+        const QString main = x.waitForWindow(QStringLiteral("Tikko定时提醒"), program->processId());
+        const int menuButton = x.windowSize(main).width() - 23;
+        QString opened;
+        waitFor([&] {
+            click(main, menuButton, 20);
+            QStringList keys(downs, QStringLiteral("Down"));
+            x.xdotool(QStringList{QStringLiteral("key")} + keys +
+                      QStringList{QStringLiteral("Return")});
+            opened = x.waitForWindow(name, program->processId(), 3000);
+            return !opened.isEmpty();
+        });
+        if (opened.isEmpty()) {
+            QDir().mkpath(screenshotDir());
+            x.screenshot(screenshotDir() + QStringLiteral("/soak-menu-failed.png"));
+        }
+        return opened;
+    }
+
+    // "OK" the first time a reminder shows, "我知道了" when it comes back.
+    void answerReminders() {
+        const QString name = QStringLiteral("提醒");
+        for (const QString& window : x.visibleWindows(name, program->processId())) {
+            if (!snoozed.count(window)) {
+                ASSERT_TRUE(clickAway(window, name, 266, 120)) << "OK did not hide a reminder";
+                snoozed.insert(window);
+            } else {
+                ASSERT_FALSE(acknowledged.count(window)) << "an acknowledged reminder came back";
+                ASSERT_TRUE(clickAway(window, name, 382, 120)) << "我知道了 did not close it";
+                acknowledged.insert(window);
+            }
+        }
+    }
+
+    // A running stopwatch and a running countdown, each closed. (Whether the countdown runs out
+    // first is left open: its ticker waits on a condition variable, whose deadline libfaketime
+    // does not move, so under the sped-up clock it never wakes by itself.)
+    void exerciseWatches() {
+        const QString stopwatch = openFromMenu(5, QStringLiteral("秒表"));
+        ASSERT_FALSE(stopwatch.isEmpty()) << "the stopwatch did not open";
+        click(stopwatch, 109, 81); // "开始"
+        x.closeWindow(stopwatch);
+        ASSERT_TRUE(waitFor([&] { return gone(stopwatch, QStringLiteral("秒表")); }))
+            << "the running stopwatch did not close";
+
+        const QString countdown = openFromMenu(6, QStringLiteral("倒计时秒表"));
+        ASSERT_FALSE(countdown.isEmpty()) << "the countdown did not open";
+        click(countdown, 224, 88); // "设置"
+        const QString set = x.waitForWindow(QStringLiteral("设置倒计时"), program->processId());
+        ASSERT_FALSE(set.isEmpty());
+        click(set, 212, 64);
+        x.pressKeys(set, {QStringLiteral("Home"), QStringLiteral("shift+Right"),
+                          QStringLiteral("shift+Right"), QStringLiteral("0"), QStringLiteral("0"),
+                          QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                          QStringLiteral("3")});
+        ASSERT_TRUE(clickAway(set, QStringLiteral("设置倒计时"), 274, 152)); // "确定"
+        click(countdown, 109, 88);                                           // "开始"
+        x.closeWindow(countdown);
+        ASSERT_TRUE(waitFor([&] { return gone(countdown, QStringLiteral("倒计时秒表")); }))
+            << "the countdown did not close";
+        ++watchCycles;
+    }
+
+    XSession x;
+    std::unique_ptr<QProcess> program;
+    int hours = 1;
+    QElapsedTimer sinceStart;
+    std::set<QString> snoozed, acknowledged;
+    int watchCycles = 0;
+};
+} // namespace
+
+TEST_F(Soak, RunsForHoursWithRemindersChimeAndWatches) {
+    writeConfig();
+    sinceStart.start();
+    program = x.startProgramAt(kStart.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), kSpeed);
+    ASSERT_FALSE(x.waitForWindow(QStringLiteral("Tikko定时提醒"), program->processId()).isEmpty());
+
+    const QDateTime end = kStart.addSecs(hours * 3600);
+    std::map<QDateTime, long> rss; // program time -> KiB
+    QDateTime nextSample = kStart, lastWatchHour;
+    while (programNow() < end) {
+        ASSERT_EQ(program->state(), QProcess::Running)
+            << "the program died at " << qPrintable(programNow().toString());
+        answerReminders();
+        if (HasFatalFailure())
+            return;
+        const QDateTime now = programNow();
+        const QDateTime hour(now.date(), QTime(now.time().hour(), 0));
+        const int minute = now.time().minute();
+        if (minute >= kQuietFrom && minute < kQuietTo && hour != lastWatchHour &&
+            x.visibleWindows(QStringLiteral("提醒"), program->processId()).isEmpty()) {
+            lastWatchHour = hour;
+            exerciseWatches();
+            if (HasFatalFailure())
+                return;
+        }
+        if (now >= nextSample) {
+            rss[now] = residentKiB(program->processId());
+            nextSample = nextSample.addSecs(1800);
+        }
+        QThread::msleep(50);
+    }
+    rss[programNow()] = residentKiB(program->processId());
+
+    const QDateTime stopped = programNow();
+    program->terminate();
+    ASSERT_TRUE(waitForExit(*program, 60000)) << "the program did not end on SIGTERM";
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 0);
+
+    // How often a minute of the hour came round while the program ran; `slack` minutes before
+    // the end count as maybe.
+    const auto occurrences = [&](int minute, int slack) {
+        int n = 0;
+        for (QDateTime t = kStart; t < stopped.addSecs(-60 * slack); t = t.addSecs(60))
+            n += t.time().minute() == minute;
+        return n;
+    };
+
+    // Every reminder due while the program ran fired once: its sound, then the same sound
+    // when it came back from the snooze. None fired twice.
+    std::map<QString, int> plays;
+    for (const CapturedSound& s : sounds())
+        if (s.kind == "async")
+            ++plays[QFileInfo(QString::fromStdString(s.source)).fileName()];
+    int settled = 0;
+    for (QDateTime t = kStart; t < stopped.addSecs(-10 * 60); t = t.addSecs(60)) {
+        for (int minute : kReminderMinutes) {
+            if (t.time().minute() != minute)
+                continue;
+            ++settled;
+            EXPECT_EQ(plays[soundName(t.time().hour(), minute)], 2)
+                << "reminder " << qPrintable(t.toString(QStringLiteral("HH:mm")));
+        }
+    }
+    EXPECT_GE(int(acknowledged.size()), settled);
+    for (const auto& [name, count] : plays)
+        EXPECT_LE(count, 2) << qPrintable(name);
+
+    // The chime: bell 1 on every hour; bell 2 on every half hour, at the start announcement
+    // and at the end of any countdown that ran out.
+    const int bell1 = countOfSize(kBell1Size), bell2 = countOfSize(kBell2Size);
+    EXPECT_GE(bell1, occurrences(0, 1));
+    EXPECT_LE(bell1, occurrences(0, -1));
+    EXPECT_GE(bell2, occurrences(30, 1) + 1);
+    EXPECT_LE(bell2, occurrences(30, -1) + 1 + watchCycles);
+    EXPECT_EQ(watchCycles, hours);
+
+    std::printf("program time\tresident KiB\n");
+    for (const auto& [when, kib] : rss)
+        std::printf("%s\t%ld\n", qPrintable(when.toString(QStringLiteral("dd HH:mm"))), kib);
+    if (const QString report = qEnvironmentVariable("TIKKO_SOAK_REPORT"); !report.isEmpty()) {
+        QFile out(report);
+        if (out.open(QIODevice::WriteOnly))
+            for (const auto& [when, kib] : rss)
+                out.write(
+                    QStringLiteral("%1\t%2\n").arg(kStart.secsTo(when) / 60).arg(kib).toUtf8());
+    }
+}
