@@ -116,10 +116,14 @@ void TForm4::FormCreate() {
 
 void TForm4::writeRow(int row, const _RecordStruct& task, bool rewritten) {
     const QDateTime now = QDateTime::currentDateTime();
+    // Only the caption of an unknown task type stays; the other cells say what the task is now.
+    const auto orEmpty = [](const QString& text) {
+        return text.isNull() ? QStringLiteral("") : text;
+    };
     setCell(ListView1, row, 0, rowCaption(task, rewritten));
-    setCell(ListView1, row, 1, rowScheduleText(task));
-    setCell(ListView1, row, 2, rowContentText(task));
-    setCell(ListView1, row, 3, elapsedNote(task, now));
+    setCell(ListView1, row, 1, orEmpty(rowScheduleText(task)));
+    setCell(ListView1, row, 2, orEmpty(rowContentText(task)));
+    setCell(ListView1, row, 3, orEmpty(elapsedNote(task, now)));
 }
 
 void TForm4::AddTaskRow(_RecordStruct* task) {

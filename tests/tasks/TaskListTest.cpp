@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QTimer>
@@ -170,6 +171,26 @@ TEST_F(TaskList, AddedTextReminderReadsDifferentlyAfterAChange) {
     ASSERT_EQ(settings->tasks.size(), 4u);
     EXPECT_EQ(fieldText(settings->tasks[3]->remindText), QStringLiteral("散步"));
     EXPECT_GT(settings->tasks[3]->savedAt, 0);
+}
+
+TEST_F(TaskList, AChangedRowLosesTheCellsItNoLongerHas) {
+    tasks[2]->triggerKind = TriggerRunTime;
+    tasks[2]->runMinutes = 120;
+    tasks[2]->countBase = toDateTimeValue(QDateTime::currentDateTime()) - 37.5 / 1440;
+    auto list = open();
+    ASSERT_FALSE(row(*list, 2)[3].isEmpty());
+    list->ListView1->selectRow(2);
+    answerModals({edit([](TForm3& e) {
+        choose(e.ComboBox1, TaskShutdown);
+        e.RadioButton1->click();
+    })});
+    list->BitBtn9->click();
+    ASSERT_EQ(tasks[2]->taskType, TaskShutdown);
+    const QStringList cells = row(*list, 2);
+    EXPECT_EQ(cells[0], QStringLiteral("关机"));
+    EXPECT_TRUE(cells[1].startsWith(QStringLiteral("每天 "))) << qPrintable(cells[1]);
+    EXPECT_EQ(cells.mid(2), QStringList({QString(), QString()}))
+        << "the old program path or elapsed note stayed";
 }
 
 TEST_F(TaskList, DoubleClickChangesTheRow) {
