@@ -1,7 +1,8 @@
 #include "app/Chime.h"
 
 int Chime::tick(int chimeMode, const QTime& now) {
-    if (chimeMode <= 0)
+    // Only modes 1 and 2 exist; anything else in config.bin keeps quiet.
+    if (chimeMode != 1 && chimeMode != 2)
         return 0;
     int bell = 0;
     if (now.minute() == 0)

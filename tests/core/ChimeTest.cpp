@@ -25,6 +25,8 @@ TEST(Chime, SpeaksOnceInTheFirstTickOfTheHourAndHalfHour) {
         Spoken want;
     } cases[] = {
         {0, QTime(14, 0, 0), 60, {}},
+        {3, QTime(14, 0, 0), 60, {}},
+        {-1, QTime(14, 0, 0), 60, {}},
         {1, QTime(14, 0, 0), 60, {{QTime(14, 0, 0), 1}}},
         {1, QTime(14, 30, 0), 60, {}},
         {1, QTime(14, 31, 0), 60, {}},
