@@ -72,6 +72,14 @@ TEST_F(Scheduled, SpokenReminderSnoozesAndIsAcknowledged) {
     ASSERT_FALSE(window.isEmpty()) << "the reminder never opened";
     ASSERT_TRUE(waitFor([&] { return countSpokenAfterBell2(sounds(), drink) == 1; }))
         << "bell2 and the text were not heard";
+    // The program started at 07:59:50 by its clock; the capture counts from that start.
+    const auto played = sounds();
+    const auto spoken = std::find_if(played.begin(), played.end(), [&](const CapturedSound& s) {
+        return s.samples() == drink.front();
+    });
+    ASSERT_NE(spoken, played.begin());
+    EXPECT_GE(std::prev(spoken)->millis, 10000 - 500);
+    EXPECT_LE(std::prev(spoken)->millis, 10000 + 2000) << "the reminder came late";
 
     // Set the snooze to one minute and press "OK".
     x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
@@ -111,6 +119,11 @@ TEST_F(Scheduled, ShutdownTaskRunsTheCommandAndEndsTheProgram) {
     off.type = 2;
     ConfigBytes::Task after = textReminder();
     writeConfig(0, {off, after});
+    const auto configBytes = [&] {
+        QFile f(configPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray prepared = configBytes();
     startAt(QStringLiteral("07:59:57"));
     ASSERT_TRUE(waitFor([&] { return QFile::exists(record); }, 40000)) << "shutdown was not run";
     QFile args(record);
@@ -119,9 +132,13 @@ TEST_F(Scheduled, ShutdownTaskRunsTheCommandAndEndsTheProgram) {
               QStringLiteral("-P\n+1\n程序退出，并在60秒后执行关机。\n"));
     ASSERT_TRUE(waitForExit(*program)) << "the program did not end after the shutdown task";
     EXPECT_EQ(program->exitCode(), 0);
-    EXPECT_EQ(QFile(configPath()).size(), 382 + 2 * 880);
-    EXPECT_TRUE(x.visibleWindows(QStringLiteral("提醒"), 0).isEmpty())
-        << "a reminder after the shutdown task opened";
+    const QByteArray written = configBytes();
+    EXPECT_EQ(written.size(), 382 + 2 * 880);
+    EXPECT_NE(written, prepared) << "config.bin was not written at the end";
+    // The reminder due on the same tick came after the shutdown task: it never spoke.
+    EXPECT_EQ(countSpokenAfterBell2(sounds(), voxletSays(QStringLiteral("喝水"), x.environment())),
+              0)
+        << "the reminder after the shutdown task fired";
 }
 
 TEST_F(Scheduled, HalfHourChimeSpeaksOnce) {
