@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -145,6 +146,10 @@ TEST_F(SettingsEndToEnd, AddingATokyoClockAndABossKeyTakesEffectAtOnceAndIsKept)
 
     // Saving wrote the autostart entry (auto-start is on by default) and grabbed the new key.
     EXPECT_TRUE(QFile::exists(autostartEntry));
+    const QString exec =
+        QFileInfo(programBinDir() + QStringLiteral("/TikkoTimer")).absoluteFilePath();
+    EXPECT_TRUE(readFile(autostartEntry).contains(("\nExec=\"" + exec + "\"\n").toUtf8()))
+        << "the entry does not start this program by its absolute path";
     x.xdotool({QStringLiteral("key"), QStringLiteral("F5")});
     EXPECT_TRUE(waitFor([&] { return !mainShown(); })) << "F5 did not hide the window";
     x.xdotool({QStringLiteral("key"), QStringLiteral("F5")});
