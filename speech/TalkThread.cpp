@@ -62,7 +62,23 @@ void TalkThread::run() {
 
 QByteArray toGbk(const QString& text) {
     QStringEncoder gbk("GBK", QStringConverter::Flag::Stateless);
-    QByteArray bytes = gbk.isValid() ? QByteArray(gbk(text)) : text.toLatin1();
+    if (!gbk.isValid())
+        return text.toLatin1();
+    // Character by character, so that one GBK lacks (an emoji, say) is left out instead of
+    // turning into a "?" that the engine would read aloud.
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                ? 2
+                : 1;
+        const QStringView unit = QStringView(text).mid(i, n);
+        const QByteArray encoded = gbk(unit);
+        if (encoded != "?" || unit == u"?")
+            bytes += encoded;
+        i += n;
+    }
     // The engine stops at the first NUL.
     bytes.replace('\0', ' ');
     return bytes;

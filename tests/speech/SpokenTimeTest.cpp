@@ -109,3 +109,19 @@ TEST_F(SpokenTime, EveryMinuteOfTheDaySoundsAsItsWords) {
         }
     }
 }
+
+TEST(ToGbk, LeavesOutWhatGbkLacks) {
+    const struct {
+        const char* text;
+        QByteArray gbk;
+    } cases[] = {
+        {"喝水", QByteArray("\xBA\xC8\xCB\xAE")},
+        {"a😀b", QByteArray("ab")}, // no "?" for the engine to read aloud
+        {"why?", QByteArray("why?")},
+        {"", QByteArray()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toGbk(QString::fromUtf8(c.text)), c.gbk) << c.text;
+    EXPECT_EQ(toGbk(QStringLiteral("a") + QChar(0) + QStringLiteral("b")), QByteArray("a b"))
+        << "a NUL would end the text early";
+}
