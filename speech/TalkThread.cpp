@@ -19,8 +19,9 @@ struct Turns {
     bool closing = false;
 };
 Turns& turns() {
-    static Turns t;
-    return t;
+    // Never destroyed: a request still speaking when the program ends must not find it gone.
+    static Turns* t = new Turns;
+    return *t;
 }
 } // namespace
 
