@@ -9,12 +9,15 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 namespace {
 constexpr double kTransparentOpacity = 80 / 255.0;
 constexpr int kTrayTipLength = 127;
+constexpr int kTrayRetries = 24;
+constexpr int kTrayRetryMs = 5000;
 } // namespace
 
 DesktopIntegration::DesktopIntegration(QWidget& mainWindow, Option& settings, QMenu& popupMenu,
@@ -125,8 +128,16 @@ void DesktopIntegration::SettingsReleased() {
 }
 
 void DesktopIntegration::AddTrayIcon() {
-    if (tray_ || !QSystemTrayIcon::isSystemTrayAvailable())
+    if (tray_ || settingsReleased_)
         return;
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Started at log-on, we may be up before the panel: look again for a while.
+        if (trayRetries_ < kTrayRetries) {
+            ++trayRetries_;
+            QTimer::singleShot(kTrayRetryMs, this, &DesktopIntegration::AddTrayIcon);
+        }
+        return;
+    }
     tray_ = new QSystemTrayIcon(window_.windowIcon(), this);
     tray_->setToolTip(settings_.programTitle.left(kTrayTipLength));
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {

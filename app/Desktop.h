@@ -65,4 +65,5 @@ private:
     bool startupPhase_ = false;
     bool suppressFirstShow_ = false;
     bool settingsReleased_ = false;
+    int trayRetries_ = 0;
 };
