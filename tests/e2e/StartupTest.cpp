@@ -40,6 +40,20 @@ TEST_F(Startup, FirstStartShowsTheWindowAndSigtermWritesTheSettings) {
     EXPECT_EQ(readFile(configPath()).size(), 382);
 }
 
+TEST_F(Startup, InterruptAndHangUpEndItTheSameWay) {
+    for (int sig : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        QFile::remove(configPath());
+        auto program = x.startProgram();
+        ASSERT_FALSE(x.waitForWindow(kTitle, program->processId()).isEmpty());
+        ::kill(pid_t(program->processId()), sig);
+        ASSERT_TRUE(waitForExit(*program));
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 0);
+        EXPECT_EQ(readFile(configPath()).size(), 382);
+    }
+}
+
 TEST_F(Startup, SecondCopySaysSoAndEnds) {
     auto first = x.startProgram();
     ASSERT_FALSE(x.waitForWindow(kTitle, first->processId()).isEmpty());
