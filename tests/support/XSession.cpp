@@ -10,6 +10,7 @@
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -27,25 +28,56 @@ XSession::XSession(QSize screen) {
     QFile::setPermissions(root_ + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    // Xvfb picks a free display itself and writes its number to the pipe.
+    // Each session claims a display number of its own before it starts Xvfb on it. Left to
+    // find a free number itself, Xvfb would try the numbers of servers other tests are
+    // starting or stopping at the same moment and could take away their sockets.
+    for (int attempt = 0; attempt < 40 && display_.isEmpty(); ++attempt) {
+        const int number = 200 + int((::getpid() * 31 + attempt * 17) % 700);
+        if (claimDisplay(number))
+            display_ = startServer(number, screen);
+    }
+}
+
+bool XSession::claimDisplay(int number) {
+    releaseClaim();
+    if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
+        QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+        return false;
+    const QByteArray path = QStringLiteral("/tmp/tikko-x%1.claim").arg(number).toLocal8Bit();
+    claimFd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (claimFd_ >= 0 && ::flock(claimFd_, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    releaseClaim();
+    return false;
+}
+
+void XSession::releaseClaim() {
+    if (claimFd_ >= 0)
+        ::close(claimFd_);
+    claimFd_ = -1;
+}
+
+QString XSession::startServer(int number, QSize screen) {
+    // Xvfb writes the number to the pipe once it accepts clients.
     int fds[2];
     if (::pipe(fds) != 0)
-        return;
+        return QString();
     server_.setChildProcessModifier([wfd = fds[1]] { ::dup2(wfd, 3); });
     server_.setProgram(QStringLiteral("Xvfb"));
-    server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("3"),
-                          QStringLiteral("-screen"), QStringLiteral("0"),
+    server_.setArguments({QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"),
+                          QStringLiteral("3"), QStringLiteral("-screen"), QStringLiteral("0"),
                           QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                          QStringLiteral("-noreset")});
     server_.setStandardOutputFile(QProcess::nullDevice());
     server_.setStandardErrorFile(QProcess::nullDevice());
     server_.start();
     ::close(fds[1]);
     if (!server_.waitForStarted(10000)) {
         ::close(fds[0]);
-        return;
+        return QString();
     }
-    QByteArray number;
+    QByteArray written;
     char c;
     ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
     waitFor(
@@ -53,14 +85,17 @@ XSession::XSession(QSize screen) {
             while (::read(fds[0], &c, 1) == 1) {
                 if (c == '\n')
                     return true;
-                number.append(c);
+                written.append(c);
             }
             return server_.state() != QProcess::Running;
         },
         30000);
     ::close(fds[0]);
-    if (!number.isEmpty() && server_.state() == QProcess::Running)
-        display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    if (written.trimmed() == QByteArray::number(number) && server_.state() == QProcess::Running)
+        return QStringLiteral(":%1").arg(number);
+    server_.kill();
+    server_.waitForFinished(5000);
+    return QString();
 }
 
 XSession::~XSession() {
@@ -68,6 +103,7 @@ XSession::~XSession() {
     if (!server_.waitForFinished(5000))
         server_.kill();
     server_.waitForFinished(2000);
+    releaseClaim();
 }
 
 QString XSession::homeDir() const {

@@ -50,7 +50,12 @@ public:
     bool screenshot(const QString& pngPath) const;
 
 private:
+    bool claimDisplay(int number);
+    void releaseClaim();
+    QString startServer(int number, QSize screen);
+
     QProcess server_;
+    int claimFd_ = -1;
     QString display_;
     QString root_;
 };
