@@ -134,21 +134,27 @@ TEST_F(Reminder, TextReminderSpeaksOnlyWithItsFlag) {
 
     auto* silent = new TForm_waring(nullptr, task);
     EXPECT_EQ(silent->Label1->text(), QStringLiteral("喝水"));
+    silent->close();
+    for (int minute = 0; minute < 5; ++minute)
+        silent->Timer1Timer();
+    EXPECT_TRUE(silent->isVisible()) << "back from the snooze";
     delete silent;
 
+    // Speech takes turns in order, so anything the silent window said would come first.
+    const Recordings drink = voxletSays(QStringLiteral("喝水"));
+    ASSERT_EQ(drink.size(), 2u);
     task.speak = 1;
     auto* spoken = new TForm_waring(nullptr, task);
-    // bell2 first, then one recording for each of the two characters.
-    ASSERT_TRUE(waitFor([&] { return sounds().size() >= 3; })) << sounds().size();
-    const auto played = sounds();
-    EXPECT_EQ(played[0].source, "memory");
-    EXPECT_EQ(played[0].bytes.size(), 19646u) << "bell2";
-    EXPECT_EQ(played[0].field32(24), 22050u);
+    ASSERT_TRUE(waitFor([&] { return countSpokenAfterBell2(sounds(), drink) == 1; }))
+        << "bell2, then the text";
+    EXPECT_EQ(sounds().size(), 3u) << "the window without the speak flag was heard";
+    EXPECT_EQ(sounds()[0].field32(24), 22050u);
 
     spoken->close();
     for (int minute = 0; minute < 5; ++minute)
         spoken->Timer1Timer();
-    EXPECT_TRUE(waitFor([&] { return sounds().size() >= 6; })) << "bell and text again";
+    EXPECT_TRUE(waitFor([&] { return countSpokenAfterBell2(sounds(), drink) == 2; }))
+        << "bell and text again after the snooze";
     delete spoken;
     CloseSpeechEngine();
 }
