@@ -125,6 +125,31 @@ TEST_F(TaskList, RowsShowTheListedTasksInOrder) {
         EXPECT_EQ(list->RowTask(r), tasks[size_t(r)]) << "each row shows the listed record";
 }
 
+TEST_F(TaskList, ElapsedNotes) {
+    const struct {
+        int repeat;
+        double seconds; // counted so far
+        const char* note;
+    } cases[] = {
+        {RepeatDaily, 59, "已经过去了约0分,59秒"},
+        {RepeatDaily, 37 * 60 + 30, "已经过去了约37分,30秒"},
+        {RepeatForever, ((24 + 2) * 60 + 3) * 60 + 4, "已累积约1天,2小时,3分,4秒"},
+        {RepeatForever, (2 * 60 + 3) * 60 + 4, "已累积约2小时,3分,4秒"},
+        {RepeatForever, 59, "已累积约0分,59秒"},
+    };
+    settings->tasks.clear();
+    for (const auto& c : cases) {
+        _RecordStruct* task = addTask(*settings, TaskText, "08:00:00");
+        task->triggerKind = TriggerRunTime;
+        task->repeatKind = c.repeat;
+        task->runMinutes = 3000;
+        task->countBase = toDateTimeValue(QDateTime::currentDateTime()) - c.seconds / 86400;
+    }
+    auto list = open();
+    for (int r = 0; r < int(std::size(cases)); ++r)
+        EXPECT_EQ(row(*list, r)[3], QString::fromUtf8(cases[r].note));
+}
+
 TEST_F(TaskList, ChangeAndDeleteNeedASelectedRow) {
     auto list = open();
     for (QPushButton* button : {list->BitBtn9, list->BitBtn8}) {
