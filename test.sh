@@ -46,6 +46,16 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900
 
+echo "== stopwatch threads under ThreadSanitizer"
+# Qt is not instrumented: what happens inside its own queues is left out, our code is not.
+export TSAN_OPTIONS="ignore_noninstrumented_modules=1:halt_on_error=1"
+step cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIKKO_TSAN=ON \
+    -DTIKKO_BUILD_TESTS=ON -DTIKKO_BUILD_BENCH=OFF
+step cmake --build build-tsan -j"$jobs" --target stopwatch_core_tests stopwatch_engine_tests \
+    stopwatch_window_tests
+ctest --test-dir build-tsan --output-on-failure -L stopwatch -j"$jobs" --timeout 600
+unset TSAN_OPTIONS
+
 if [ -x voxlet/fuzz/run-fuzzers.sh ]; then
     echo "== fuzzers"
     voxlet/fuzz/run-fuzzers.sh 20 "$PWD/build-fuzz"
