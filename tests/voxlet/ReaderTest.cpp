@@ -26,6 +26,8 @@ std::vector<ReadingCase> readingCases() {
         {"A then 1, letters off", "A1", kLettersOffPauseOn, pauseSound() + syllables("一")},
         {"full-width comma, punctuation on", gbk("，"), kAllOn, syllables("逗号")},
         {"full-width comma, punctuation and pause off", gbk("，"), kPunctuationOffPauseOff, {}},
+        {"full-width comma, punctuation off, pause on", gbk("，"), Switches{1, 1, 0, 1, 1},
+         pauseSound()},
         {"ASCII comma, punctuation on", ",", kAllOn, syllables("逗号")},
         {"ASCII comma, punctuation and pause off", ",", kPunctuationOffPauseOff, {}},
         {"parenthesised 12, symbols on", gbk("⑿"), kAllOn, syllables("十二")},
