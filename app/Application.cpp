@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 namespace {
+constexpr int kPixmapCacheKiB = 1024;
 int g_signalFds[2] = {-1, -1};
 
 void onTerminationSignal(int) {
@@ -50,6 +52,9 @@ int RunApplication(int argc, char** argv) {
     // The program lives on while its window is hidden and other windows close.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
+    // Each window has a palette of its own, so the pictures the style caches for its buttons
+    // are never found again; a small cache keeps them from piling up to Qt's 10 MB.
+    QPixmapCache::setCacheLimit(kPixmapCacheKiB);
 
     auto settings = std::make_unique<Option>();
     setOption(settings.get());
