@@ -16,5 +16,5 @@ for subject in tikko xclock gnome-clocks; do
 done
 echo
 build/bench/clock_bench --benchmark_filter='Redraw' 2>/dev/null | grep -E '^(BM_|Benchmark)'
-build/bench/voxlet_bench 2>/dev/null | grep -E '^(BM_|Benchmark)'
+build/bench/voxlet_bench 2>/dev/null | grep -E '^(Benchmark|perSyllable|loadOnly|perByte)'
 build/bench/bench_stopwatch 2>/dev/null | tail -n 4
