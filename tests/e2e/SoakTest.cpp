@@ -263,14 +263,21 @@ TEST_F(Soak, RunsForHoursWithRemindersChimeAndWatches) {
     for (const CapturedSound& s : sounds())
         if (s.kind == "async")
             ++plays[QFileInfo(QString::fromStdString(s.source)).fileName()];
+    // A reminder near the end may not be back from its snooze yet, however slow the test's
+    // own clicks were; one well before it must be.
     int settled = 0;
-    for (QDateTime t = kStart; t < stopped.addSecs(-10 * 60); t = t.addSecs(60)) {
+    for (QDateTime t = kStart; t < stopped.addSecs(-60); t = t.addSecs(60)) {
         for (int minute : kReminderMinutes) {
             if (t.time().minute() != minute)
                 continue;
-            ++settled;
-            EXPECT_EQ(plays[soundName(t.time().hour(), minute)], 2)
-                << "reminder " << qPrintable(t.toString(QStringLiteral("HH:mm")));
+            const int count = plays[soundName(t.time().hour(), minute)];
+            const QString when = t.toString(QStringLiteral("HH:mm"));
+            if (t < stopped.addSecs(-15 * 60)) {
+                ++settled;
+                EXPECT_EQ(count, 2) << "reminder " << qPrintable(when);
+            } else {
+                EXPECT_GE(count, 1) << "reminder " << qPrintable(when);
+            }
         }
     }
     EXPECT_GE(int(acknowledged.size()), settled);
