@@ -34,13 +34,13 @@ TForm1* g_mainForm = nullptr;
 constexpr int kClientHeight = 183;
 constexpr int kButtonColumn = 60; // room right of the last clock for the buttons
 
-struct ActionSpec {
+struct ActionEntry {
     const char* name;
     const char* caption;
     const char* icon;
 };
 // In popup menu order; a null name is a separator.
-const ActionSpec kActions[] = {
+const ActionEntry kActions[] = {
     {"Action_talktime", "报时", "talktime"},
     {nullptr, nullptr, nullptr},
     {"Action_mainform", "显示/隐藏主界面", "mainform"},
@@ -62,13 +62,13 @@ const ActionSpec kActions[] = {
     {"Action_quit", "退出程序", "quit"},
 };
 
-struct ButtonSpec {
+struct ButtonEntry {
     const char* name;
     const char* tip;
     const char* icon;
     int y;
 };
-const ButtonSpec kButtons[] = {
+const ButtonEntry kButtons[] = {
     {"SpeedButton4", "主菜单", "button_menu", 0},
     {"SpeedButton2", "定时任务", "button_task", 44},
     {"SpeedButton3", "世界各地时间", "button_world", 89},
@@ -129,14 +129,14 @@ void TForm1::createActions() {
     ActionList1->setObjectName(QStringLiteral("ActionList1"));
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    for (const ActionSpec& spec : kActions) {
-        if (!spec.name) {
+    for (const ActionEntry& entry : kActions) {
+        if (!entry.name) {
             PopupMenu1->addSeparator();
             continue;
         }
         auto* act =
-            new QAction(resourceIcon(spec.icon), QString::fromUtf8(spec.caption), ActionList1);
-        act->setObjectName(QLatin1String(spec.name));
+            new QAction(resourceIcon(entry.icon), QString::fromUtf8(entry.caption), ActionList1);
+        act->setObjectName(QLatin1String(entry.name));
         PopupMenu1->addAction(act);
     }
     action("Action_top")->setCheckable(true);
@@ -164,14 +164,14 @@ void TForm1::createActions() {
 }
 
 void TForm1::createButtons() {
-    for (const ButtonSpec& spec : kButtons) {
+    for (const ButtonEntry& entry : kButtons) {
         auto* button = new QToolButton(this);
-        button->setObjectName(QLatin1String(spec.name));
+        button->setObjectName(QLatin1String(entry.name));
         button->setAutoRaise(true);
-        button->setToolTip(QString::fromUtf8(spec.tip));
-        button->setIcon(resourceIcon(spec.icon));
+        button->setToolTip(QString::fromUtf8(entry.tip));
+        button->setIcon(resourceIcon(entry.icon));
         button->setIconSize(QSize(32, 32));
-        button->setGeometry(0, spec.y, 43, 41);
+        button->setGeometry(0, entry.y, 43, 41);
     }
     auto button = [this](const char* name) {
         return findChild<QToolButton*>(QLatin1String(name), Qt::FindDirectChildrenOnly);

@@ -68,20 +68,20 @@ TFormSelectClock::TFormSelectClock(QWidget* owner, const ClockRecord& clock, int
 TFormSelectClock::~TFormSelectClock() = default;
 
 void TFormSelectClock::createControls() {
-    struct ListSpec {
+    struct ListColumn {
         const char* label;
         int x;
         int width;
     };
-    const ListSpec specs[] = {{"地区", 40, 200}, {"国家", 320, 240}, {"城市", 640, 300}};
+    const ListColumn columns[] = {{"地区", 40, 200}, {"国家", 320, 240}, {"城市", 640, 300}};
     QLabel** labels[] = {&Label1, &Label2, &Label3};
     QComboBox** lists[] = {&ComboBox1, &ComboBox2, &ComboBox3};
     for (int i = 0; i < 3; ++i) {
-        auto* label = named(new QLabel(QString::fromUtf8(specs[i].label), this),
+        auto* label = named(new QLabel(QString::fromUtf8(columns[i].label), this),
                             QStringLiteral("Label%1").arg(i + 1));
-        label->setGeometry(specs[i].x, 22, 36, 20);
+        label->setGeometry(columns[i].x, 22, 36, 20);
         auto* list = named(new QComboBox(this), QStringLiteral("ComboBox%1").arg(i + 1));
-        list->setGeometry(specs[i].x + 40, 20, specs[i].width, 24);
+        list->setGeometry(columns[i].x + 40, 20, columns[i].width, 24);
         list->setMaxVisibleItems(20);
         *labels[i] = label;
         *lists[i] = list;

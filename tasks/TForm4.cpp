@@ -26,10 +26,7 @@ struct Column {
 const Column kColumns[] = {{"任务类型", 100}, {"定时", 300}, {"提醒内容", 200}, {"备注", 200}};
 constexpr int kColumnCount = int(std::size(kColumns));
 
-// The cell's text, leaving the cell as it was when the text is null.
 void setCell(QTableWidget* table, int row, int column, const QString& text) {
-    if (text.isNull())
-        return;
     QTableWidgetItem* item = table->item(row, column);
     if (!item) {
         item = new QTableWidgetItem;
@@ -116,14 +113,12 @@ void TForm4::FormCreate() {
 
 void TForm4::writeRow(int row, const _RecordStruct& task, bool rewritten) {
     const QDateTime now = QDateTime::currentDateTime();
-    // Only the caption of an unknown task type stays; the other cells say what the task is now.
-    const auto orEmpty = [](const QString& text) {
-        return text.isNull() ? QStringLiteral("") : text;
-    };
-    setCell(ListView1, row, 0, rowCaption(task, rewritten));
-    setCell(ListView1, row, 1, orEmpty(rowScheduleText(task)));
-    setCell(ListView1, row, 2, orEmpty(rowContentText(task)));
-    setCell(ListView1, row, 3, orEmpty(elapsedNote(task, now)));
+    // An unknown task type has no caption of its own: the row keeps the one it had.
+    if (const QString caption = rowCaption(task, rewritten); !caption.isNull())
+        setCell(ListView1, row, 0, caption);
+    setCell(ListView1, row, 1, rowScheduleText(task));
+    setCell(ListView1, row, 2, rowContentText(task));
+    setCell(ListView1, row, 3, elapsedNote(task, now));
 }
 
 void TForm4::AddTaskRow(_RecordStruct* task) {

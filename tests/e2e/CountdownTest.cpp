@@ -11,13 +11,6 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-namespace {
-void click(const XSession& x, const QString& window, int px, int py) {
-    x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(px),
-               QString::number(py), QStringLiteral("click"), QStringLiteral("1")});
-}
-} // namespace
-
 TEST(Countdown, RunsOutAndSpeaksTheTime) {
     XSession x;
     ASSERT_TRUE(x.ok());
@@ -40,31 +33,25 @@ TEST(Countdown, RunsOutAndSpeaksTheTime) {
         << "the start announcement";
 
     // Main menu, then "倒计时秒表", the sixth entry.
-    QString countdown;
-    ASSERT_TRUE(waitFor([&] {
-        click(x, main, 177, 20);
-        x.xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
-                   QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-                   QStringLiteral("Down"), QStringLiteral("Return")});
-        countdown = x.waitForWindow(QStringLiteral("倒计时秒表"), program->processId(), 3000);
-        return !countdown.isEmpty();
-    })) << "the countdown window did not open";
+    const QString countdown =
+        x.openFromMenu(main, program->processId(), 6, QStringLiteral("倒计时秒表"));
+    ASSERT_FALSE(countdown.isEmpty()) << "the countdown window did not open";
 
-    click(x, countdown, 224, 88); // "设置"
+    x.click(countdown, QPoint(224, 88)); // "设置"
     const QString set = x.waitForWindow(QStringLiteral("设置倒计时"), program->processId());
     ASSERT_FALSE(set.isEmpty()) << "the countdown setting did not open";
     // Select the hours of the time field, then type the three sections: 00:00:03.
-    click(x, set, 212, 64);
+    x.click(set, QPoint(212, 64));
     x.pressKeys(set, {QStringLiteral("Home"), QStringLiteral("shift+Right"),
                       QStringLiteral("shift+Right"), QStringLiteral("0"), QStringLiteral("0"),
                       QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                       QStringLiteral("3")});
-    click(x, set, 274, 152); // "确定"
+    x.click(set, QPoint(274, 152)); // "确定"
     ASSERT_TRUE(waitFor([&] {
         return x.visibleWindows(QStringLiteral("设置倒计时"), program->processId()).isEmpty();
     }));
 
-    click(x, countdown, 109, 88); // "开始"
+    x.click(countdown, QPoint(109, 88)); // "开始"
     EXPECT_TRUE(waitFor([&] { return countSpokenAfterBell2(sounds(), fivePast) == 2; }, 30000))
         << "the end of the countdown did not ring bell 2 and speak 二十三点五分";
     program->terminate();

@@ -82,13 +82,9 @@ TEST_F(Scheduled, SpokenReminderSnoozesAndIsAcknowledged) {
     EXPECT_LE(std::prev(spoken)->millis, 10000 + 2000) << "the reminder came late";
 
     // Set the snooze to one minute and press "OK".
-    x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-               QStringLiteral("150"), QStringLiteral("122"), QStringLiteral("click"),
-               QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    x.click(window, QPoint(150, 122), 2);
     x.pressKeys(window, {QStringLiteral("ctrl+a"), QStringLiteral("1"), QStringLiteral("Tab")});
-    x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-               QStringLiteral("266"), QStringLiteral("120"), QStringLiteral("click"),
-               QStringLiteral("1")});
+    x.click(window, QPoint(266, 120));
     ASSERT_TRUE(waitFor([&] {
         return x.visibleWindows(QStringLiteral("提醒"), program->processId()).isEmpty();
     })) << "OK did not hide the reminder";
@@ -98,8 +94,7 @@ TEST_F(Scheduled, SpokenReminderSnoozesAndIsAcknowledged) {
     EXPECT_TRUE(waitFor([&] { return countSpokenAfterBell2(sounds(), drink) == 2; }))
         << "the text was not spoken again";
 
-    x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), back, QStringLiteral("382"),
-               QStringLiteral("120"), QStringLiteral("click"), QStringLiteral("1")});
+    x.click(back, QPoint(382, 120));
     EXPECT_TRUE(waitFor([&] {
         return x.visibleWindows(QStringLiteral("提醒"), program->processId()).isEmpty();
     })) << "我知道了 did not close the reminder";

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPoint>
 #include <QProcess>
 #include <QThread>
 #include <cstdio>
@@ -114,45 +115,23 @@ protected:
     QDateTime programNow() const { return kStart.addMSecs(sinceStart.elapsed() * kSpeed); }
 
     std::vector<CapturedSound> sounds() const { return readCapture(x.captureDir().toStdString()); }
-    int countOfSize(size_t size) const {
-        int n = 0;
-        for (const CapturedSound& s : sounds())
-            n += s.bytes.size() == size;
-        return n;
-    }
 
-    void click(const QString& window, int px, int py) const {
-        x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                   QString::number(px), QString::number(py), QStringLiteral("click"),
-                   QStringLiteral("1")});
-    }
     bool gone(const QString& window, const QString& name) const {
         return !x.visibleWindows(name, program->processId()).contains(window);
     }
     // Clicks until the window is no longer visible.
-    bool clickAway(const QString& window, const QString& name, int px, int py) const {
+    bool clickAway(const QString& window, const QString& name, QPoint at) const {
         return waitFor([&] {
-            click(window, px, py);
+            x.click(window, at);
             return waitFor([&] { return gone(window, name); }, 2000);
         });
     }
-    // Opens a window from the main window's menu: the entry `downs` steps down.
+    // Opens a window from the main window's menu; a screenshot tells what was in the way.
     QString openFromMenu(int downs, const QString& name) const {
         const QString main = x.waitForWindow(QStringLiteral("Tikko定时提醒"), program->processId());
-        const int menuButton = x.windowSize(main).width() - 23;
-        QString opened;
-        waitFor([&] {
-            click(main, menuButton, 20);
-            QStringList keys(downs, QStringLiteral("Down"));
-            x.xdotool(QStringList{QStringLiteral("key")} + keys +
-                      QStringList{QStringLiteral("Return")});
-            opened = x.waitForWindow(name, program->processId(), 3000);
-            return !opened.isEmpty();
-        });
-        if (opened.isEmpty()) {
-            QDir().mkpath(screenshotDir());
+        const QString opened = x.openFromMenu(main, program->processId(), downs, name);
+        if (opened.isEmpty() && QDir().mkpath(screenshotDir()))
             x.screenshot(screenshotDir() + QStringLiteral("/soak-menu-failed.png"));
-        }
         return opened;
     }
 
@@ -161,11 +140,13 @@ protected:
         const QString name = QStringLiteral("提醒");
         for (const QString& window : x.visibleWindows(name, program->processId())) {
             if (!snoozed.count(window)) {
-                ASSERT_TRUE(clickAway(window, name, 266, 120)) << "OK did not hide a reminder";
+                ASSERT_TRUE(clickAway(window, name, QPoint(266, 120)))
+                    << "OK did not hide a reminder";
                 snoozed.insert(window);
             } else {
                 ASSERT_FALSE(acknowledged.count(window)) << "an acknowledged reminder came back";
-                ASSERT_TRUE(clickAway(window, name, 382, 120)) << "我知道了 did not close it";
+                ASSERT_TRUE(clickAway(window, name, QPoint(382, 120)))
+                    << "我知道了 did not close it";
                 acknowledged.insert(window);
             }
         }
@@ -177,23 +158,23 @@ protected:
     void exerciseWatches() {
         const QString stopwatch = openFromMenu(5, QStringLiteral("秒表"));
         ASSERT_FALSE(stopwatch.isEmpty()) << "the stopwatch did not open";
-        click(stopwatch, 109, 81); // "开始"
+        x.click(stopwatch, QPoint(109, 81)); // "开始"
         x.closeWindow(stopwatch);
         ASSERT_TRUE(waitFor([&] { return gone(stopwatch, QStringLiteral("秒表")); }))
             << "the running stopwatch did not close";
 
         const QString countdown = openFromMenu(6, QStringLiteral("倒计时秒表"));
         ASSERT_FALSE(countdown.isEmpty()) << "the countdown did not open";
-        click(countdown, 224, 88); // "设置"
+        x.click(countdown, QPoint(224, 88)); // "设置"
         const QString set = x.waitForWindow(QStringLiteral("设置倒计时"), program->processId());
         ASSERT_FALSE(set.isEmpty());
-        click(set, 212, 64);
+        x.click(set, QPoint(212, 64));
         x.pressKeys(set, {QStringLiteral("Home"), QStringLiteral("shift+Right"),
                           QStringLiteral("shift+Right"), QStringLiteral("0"), QStringLiteral("0"),
                           QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                           QStringLiteral("3")});
-        ASSERT_TRUE(clickAway(set, QStringLiteral("设置倒计时"), 274, 152)); // "确定"
-        click(countdown, 109, 88);                                           // "开始"
+        ASSERT_TRUE(clickAway(set, QStringLiteral("设置倒计时"), QPoint(274, 152))); // "确定"
+        x.click(countdown, QPoint(109, 88));                                         // "开始"
         x.closeWindow(countdown);
         ASSERT_TRUE(waitFor([&] { return gone(countdown, QStringLiteral("倒计时秒表")); }))
             << "the countdown did not close";
@@ -259,10 +240,15 @@ TEST_F(Soak, RunsForHoursWithRemindersChimeAndWatches) {
 
     // Every reminder due while the program ran fired once: its sound, then the same sound
     // when it came back from the snooze. None fired twice.
+    const std::vector<CapturedSound> played = sounds();
     std::map<QString, int> plays;
-    for (const CapturedSound& s : sounds())
+    int bell1 = 0, bell2 = 0;
+    for (const CapturedSound& s : played) {
         if (s.kind == "async")
             ++plays[QFileInfo(QString::fromStdString(s.source)).fileName()];
+        bell1 += s.bytes.size() == kBell1Size;
+        bell2 += s.bytes.size() == kBell2Size;
+    }
     // A reminder near the end may not be back from its snooze yet, however slow the test's
     // own clicks were; one well before it must be.
     int settled = 0;
@@ -286,7 +272,6 @@ TEST_F(Soak, RunsForHoursWithRemindersChimeAndWatches) {
 
     // The chime: bell 1 on every hour; bell 2 on every half hour, at the start announcement
     // and at the end of any countdown that ran out.
-    const int bell1 = countOfSize(kBell1Size), bell2 = countOfSize(kBell2Size);
     EXPECT_GE(bell1, occurrences(0, 1));
     EXPECT_LE(bell1, occurrences(0, -1));
     EXPECT_GE(bell2, occurrences(30, 1) + 1);

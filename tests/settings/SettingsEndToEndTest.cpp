@@ -64,11 +64,7 @@ protected:
         }
     }
     qint64 pid() const { return program->processId(); }
-    void click(const QString& window, QPoint at) const {
-        x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                   QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-                   QStringLiteral("1")});
-    }
+    void click(const QString& window, QPoint at) const { x.click(window, at); }
     QImage grab(const QString& window) const {
         const QString png = scratch.file(QStringLiteral("window.png"));
         QFile::remove(png);

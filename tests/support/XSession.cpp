@@ -28,9 +28,8 @@ XSession::XSession(QSize screen) {
     QFile::setPermissions(root_ + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    // Each session claims a display number of its own before it starts Xvfb on it. Left to
-    // find a free number itself, Xvfb would try the numbers of servers other tests are
-    // starting or stopping at the same moment and could take away their sockets.
+    // Each session claims a display number of its own before it starts Xvfb on it, so tests
+    // running side by side never pick the number of a server that is starting or stopping.
     for (int attempt = 0; attempt < 40 && display_.isEmpty(); ++attempt) {
         const int number = 200 + int((::getpid() * 31 + attempt * 17) % 700);
         if (claimDisplay(number))
@@ -58,7 +57,8 @@ void XSession::releaseClaim() {
 }
 
 QString XSession::startServer(int number, QSize screen) {
-    // Xvfb writes the number to the pipe once it accepts clients.
+    // Xvfb writes the number to the pipe once it accepts clients. Without -noreset it would
+    // reset whenever its last client leaves, refusing a program that connects just then.
     int fds[2];
     if (::pipe(fds) != 0)
         return QString();
@@ -208,6 +208,28 @@ QString XSession::waitForWindow(const QString& name, qint64 pid, int timeoutMs) 
         },
         timeoutMs);
     return id;
+}
+
+void XSession::click(const QString& windowId, QPoint at, int times) const {
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), windowId,
+             QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+             QStringLiteral("--repeat"), QString::number(times), QStringLiteral("1")});
+}
+
+QString XSession::openFromMenu(const QString& mainWindow, qint64 pid, int downs,
+                               const QString& name) const {
+    // The menu button is the top one of the column at the window's right edge.
+    const QPoint menuButton(windowSize(mainWindow).width() - 23, 20);
+    QString opened;
+    // A key may arrive before the menu has the focus: open it again until the pick works.
+    waitFor([&] {
+        click(mainWindow, menuButton);
+        xdotool(QStringList{QStringLiteral("key")} + QStringList(downs, QStringLiteral("Down")) +
+                QStringList{QStringLiteral("Return")});
+        opened = waitForWindow(name, pid, 3000);
+        return !opened.isEmpty();
+    });
+    return opened;
 }
 
 void XSession::closeWindow(const QString& windowId) const {

@@ -2,6 +2,7 @@
 // A private X server for end-to-end tests: Xvfb on a display of its own, xdotool to drive
 // the programs started on it, and the program under test in temporary folders.
 
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSize>
@@ -42,6 +43,12 @@ public:
     void typeText(const QString& windowId, const QString& text) const;
     // Waits until such a window is visible; returns its id or an empty text.
     QString waitForWindow(const QString& name, qint64 pid = 0, int timeoutMs = 30000) const;
+    // Clicks the left button at a place in the window's client area, `times` times.
+    void click(const QString& windowId, QPoint at, int times = 1) const;
+    // Opens the main window's menu and picks the entry `downs` steps down; returns the window
+    // of the given name that the pick opened, or an empty text.
+    QString openFromMenu(const QString& mainWindow, qint64 pid, int downs,
+                         const QString& name) const;
     // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
     void closeWindow(const QString& windowId) const;
     // Width and height of a window, as xdotool reports them.

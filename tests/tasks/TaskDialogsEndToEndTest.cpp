@@ -43,9 +43,7 @@ protected:
     }
     // Clicks at a place in the window's client area.
     void click(const QString& window, int px, int py, int times = 1) {
-        x.xdotool({str("mousemove"), str("--window"), window, QString::number(px),
-                   QString::number(py), str("click"), str("--repeat"), QString::number(times),
-                   str("1")});
+        x.click(window, QPoint(px, py), times);
     }
     QString waitForDialog(const char* title) {
         return x.waitForWindow(str(title), program->processId());
