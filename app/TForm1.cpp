@@ -201,7 +201,7 @@ void TForm1::FormCreate() {
     if (settings_->hiddenStart == 1)
         desktop_->HideMainWindow();
 
-    FrameClock_local->SetupClock(settings_->localClock);
+    FrameClock_local->SetupLocalClock(settings_->localClock);
     FrameClock_local->StartClock();
     desktop_->setStartupPhase(false);
 
@@ -315,7 +315,7 @@ void TForm1::Action_settingsExecute() {
     if (finalClosed_)
         return;
     if (saved) {
-        FrameClock_local->SetupClock(settings_->localClock);
+        FrameClock_local->SetupLocalClock(settings_->localClock);
         FreeExtraClocks();
         LayoutExtraClocks();
         updateChimeTimer();

@@ -4,12 +4,6 @@
 
 #include <cmath>
 
-QDateTime ZoneTime(const QDateTime& now, const ClockRecord& zone, const ClockRecord& local) {
-    const qint64 hours = qint64(zone.zoneHours) - local.zoneHours;
-    const qint64 minutes = qint64(zone.zoneMinutes) - local.zoneMinutes;
-    return naiveDateTime(now).addSecs(hours * 3600).addSecs(minutes * 60);
-}
-
 ClockFields clockFields(const QDateTime& clockTime) {
     const QDate date = clockTime.date();
     const QTime time = clockTime.time();

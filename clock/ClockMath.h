@@ -1,5 +1,5 @@
 #pragma once
-// The arithmetic of an analogue clock face: zone time, the values read from it, hand geometry
+// The arithmetic of an analogue clock face: the values read from it, hand geometry
 // and the texts and places that depend on them. Everything takes the moment as a parameter.
 
 #include "app/Records.h"
@@ -22,10 +22,6 @@ inline constexpr int kFaceSize = 120;
 inline constexpr int kFaceCount = 10;
 inline constexpr int kDateBoxWidth = 18;
 inline constexpr int kDateBoxHeight = 14;
-
-// now + (h - local h) hours + (m - local m) minutes, on naive wall-clock values so that no
-// daylight-saving jump gets in the way. The result is naive as well (kept as Qt::UTC).
-QDateTime ZoneTime(const QDateTime& now, const ClockRecord& zone, const ClockRecord& local);
 
 struct ClockFields {
     int weekday = 1; // 1 Sunday .. 7 Saturday

@@ -78,19 +78,7 @@ void mergeSort(std::vector<T>& items, Compare compare) {
     }
 }
 
-ClockRecord localClock() {
-    return option() ? option()->localClock : defaultLocalClock();
-}
-
 } // namespace
-
-QString OffsetText(int totalMinutes) {
-    const int magnitude = std::abs(totalMinutes);
-    return QStringLiteral("%1%2:%3")
-        .arg(totalMinutes < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 60, 2, 10, QLatin1Char('0'))
-        .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
-}
 
 int CompareColumnTexts(const QString& a, const QString& b, int tag) {
     if (!(tag & kDateTimeKind))
@@ -207,22 +195,21 @@ void TFormworldTimeList::SpeedButton3Click() {
 }
 
 void TFormworldTimeList::Refresh(const QDateTime& now) {
-    Label_locatime->setText(now.toString(kDateTimeFormat));
+    Label_locatime->setText(ZoneClock::Local().WallTime(now).toString(kDateTimeFormat));
     rows_.clear();
     TimeDatabase::RegionRows read;
     // No region chosen: nothing to list.
     if (ComboBox1->currentIndex() >= 0)
         read = db_.CitiesOfRegion(ComboBox1->currentText());
-    const ClockRecord local = localClock();
-    const int localMinutes = local.zoneHours * 60 + local.zoneMinutes;
+    // Offsets and times in force at this moment, daylight saving included.
+    const int localMinutes = ZoneClock::Local().OffsetMinutes(now);
     for (const CityRow& city : read.rows) {
-        ClockRecord zone;
-        zone.zoneHours = city.offset.hours;
-        zone.zoneMinutes = city.offset.minutes;
-        const int minutes = city.offset.hours * 60 + city.offset.minutes;
+        const ZoneClock zone =
+            ZoneClock::Named(city.zone, city.offset.hours * 60 + city.offset.minutes);
+        const int minutes = zone.OffsetMinutes(now);
         rows_.push_back({city.country, city.city, OffsetText(minutes),
                          OffsetText(minutes - localMinutes),
-                         ZoneTime(now, zone, local).toString(kDateTimeFormat)});
+                         zone.WallTime(now).toString(kDateTimeFormat)});
     }
     showRows();
     Label_count->setText(QString::asprintf("%i", static_cast<int>(rows_.size())));

@@ -3,6 +3,7 @@
 // its difference from the local clock and its current date and time, sortable by column.
 
 #include "clock/TimeDatabase.h"
+#include "clock/ZoneClock.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -19,8 +20,6 @@ class QToolButton;
 inline constexpr int kAscendingBit = 0x01;
 inline constexpr int kDateTimeKind = 0x20;
 
-// An offset of total minutes as "[-]HH:MM": 330 is "05:30", −150 is "-02:30".
-QString OffsetText(int totalMinutes);
 // The compare rule of one column's kind (tag without the direction): negative, zero or
 // positive. Text: UTF-16 units, ASCII letters without case, a prefix first. Date-time: the
 // offsets and times this window writes, in time order; a text that is neither compares

@@ -36,10 +36,6 @@ private:
     const QImage& picture_;
 };
 
-ClockRecord referenceClock() {
-    return option() ? option()->localClock : defaultLocalClock();
-}
-
 // Magenta becomes fully transparent; every other pixel is opaque already.
 void toTransparent(const QImage& source, QImage& target) {
     if (target.size() != source.size() || target.format() != QImage::Format_ARGB32_Premultiplied)
@@ -107,7 +103,16 @@ TFrameClock::TFrameClock(QWidget* owner) : QFrame(owner) {
 TFrameClock::~TFrameClock() = default;
 
 void TFrameClock::SetupClock(const ClockRecord& clock) {
+    setup(clock, ClockZone(clock));
+}
+
+void TFrameClock::SetupLocalClock(const ClockRecord& clock) {
+    setup(clock, ZoneClock::Local());
+}
+
+void TFrameClock::setup(const ClockRecord& clock, const ZoneClock& zone) {
     clock_ = clock;
+    zone_ = zone;
     QString city = fieldText(clock_.city);
     city.replace(QLatin1Char(' '), QLatin1Char('|'));
     const QStringList parts = city.split(QLatin1Char(','));
@@ -128,7 +133,7 @@ void TFrameClock::StartClock() {
 }
 
 QDateTime TFrameClock::ClockTime(const QDateTime& now) const {
-    return ZoneTime(now, clock_, referenceClock());
+    return zone_.WallTime(now);
 }
 
 void TFrameClock::Timer1Timer() {

@@ -4,6 +4,7 @@
 #include "app/Records.h"
 #include "clock/CDCBuffer.h"
 #include "clock/ClockMath.h"
+#include "clock/ZoneClock.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -18,10 +19,13 @@ public:
     explicit TFrameClock(QWidget* owner = nullptr);
     ~TFrameClock() override;
 
+    // A city clock: its zone is looked up here, once, from the city text.
     void SetupClock(const ClockRecord& clock);
+    // The main window's own clock: the computer's local time under the record's name and face.
+    void SetupLocalClock(const ClockRecord& clock);
     void StartClock();
 
-    // The moment's clock values of this frame's zone.
+    // The moment's wall time in this frame's zone.
     QDateTime ClockTime(const QDateTime& now) const;
     int ClockWeekday(const QDateTime& now) const { return clockFields(ClockTime(now)).weekday; }
     int ClockDay(const QDateTime& now) const { return clockFields(ClockTime(now)).day; }
@@ -52,10 +56,12 @@ private:
     void drawTaperedHand(QImage& target, int v, int length, QRgb colour) const;
     void drawSecondHand(QImage& target, int second) const;
     void armTimer();
+    void setup(const ClockRecord& clock, const ZoneClock& zone);
 
     CDCBuffer working_;
     CDCBuffer cache_;
     int cachedMinute_ = -1;
     HandStyle hands_;
     ClockRecord clock_;
+    ZoneClock zone_ = ZoneClock::Local();
 };

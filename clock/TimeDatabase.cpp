@@ -11,6 +11,8 @@
 
 namespace {
 
+const QString kZoneColumn = QStringLiteral("时区");
+
 // The field reader's trimming, done by the store as well, so that a name listed without its
 // spaces is also found by that name. A null reads as the empty text.
 QString trimmedColumn(const QString& column) {
@@ -166,6 +168,7 @@ TimeDatabase::Lookup TimeDatabase::CityOffset(const QString& region, const QStri
         return result;
     }
     result.offset = *offset;
+    result.zone = FieldText(query.record(), kZoneColumn);
     return result;
 }
 
@@ -186,7 +189,8 @@ TimeDatabase::RegionRows TimeDatabase::CitiesOfRegion(const QString& region) {
             return result;
         }
         result.rows.push_back({FieldText(row, QStringLiteral("国家")),
-                               FieldText(row, QStringLiteral("城市")), *offset});
+                               FieldText(row, QStringLiteral("城市")), *offset,
+                               FieldText(row, kZoneColumn)});
     }
     result.ok = !query.lastError().isValid();
     return result;

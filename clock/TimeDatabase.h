@@ -1,7 +1,8 @@
 #pragma once
 // time.mdb, the city database: table 表1 with one row per city, its region (地区), country
-// (国家), city (城市) and its offset from Greenwich as hours (时) and minutes (分), both signed
-// and added together. Read only; each window that reads it owns one connection.
+// (国家), city (城市), its standard offset from Greenwich as hours (时) and minutes (分), both
+// signed and added together, and its IANA zone id (时区; a file without that column reads as
+// no zone). Read only; each window that reads it owns one connection.
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,7 @@ struct CityRow {
     QString country;
     QString city;
     ZoneOffset offset;
+    QString zone; // IANA id, empty when the file names none
 };
 
 // The value of a column as text: empty for null, otherwise cut of every character of code 32
@@ -64,6 +66,7 @@ public:
         bool ok = true;
         bool found = false;
         ZoneOffset offset;
+        QString zone;
     };
     Lookup CityOffset(const QString& region, const QString& country, const QString& city);
 

@@ -7,6 +7,7 @@
 #include "app/WindowLook.h"
 #include "clock/TFormSelectClock.h"
 #include "clock/TFrameClock.h"
+#include "clock/ZoneClock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,12 +44,9 @@ QString trimControls(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
-QString addedOffsetText(const ClockRecord& clock) {
-    return QString::asprintf("%02d:%02d", clock.zoneHours, clock.zoneMinutes);
-}
-
-QString changedOffsetText(const ClockRecord& clock) {
-    return QString::asprintf("%i:%i", clock.zoneHours, clock.zoneMinutes);
+// The offset in force now, written as the world time list writes it.
+QString offsetNowText(const ClockRecord& clock, const QString& databasePath) {
+    return OffsetText(ClockZone(clock, databasePath).OffsetMinutes(QDateTime::currentDateTime()));
 }
 
 // Takes the owner of record out of list; null when the list does not hold it.
@@ -219,7 +217,7 @@ void TForm2::FormCreate() {
         settings->chimeMode >= 0 && settings->chimeMode < ComboBox_bslist->count();
     ComboBox_bslist->setCurrentIndex(knownChime ? settings->chimeMode : -1);
     Edit1->setText(fieldText(settings->localClock.city));
-    FrameClock_local->SetupClock(settings->localClock);
+    FrameClock_local->SetupLocalClock(settings->localClock);
     FrameClock_local->StartClock();
     for (const auto& clock : settings->extraClocks)
         AddRow(clock.get());
@@ -232,7 +230,7 @@ void TForm2::AddRow(ClockRecord* record) {
     auto* caption = new QTableWidgetItem(fieldText(record->city));
     caption->setData(kRecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
     ListView_ChiGu->setItem(row, 0, caption);
-    ListView_ChiGu->setItem(row, 1, new QTableWidgetItem(addedOffsetText(*record)));
+    ListView_ChiGu->setItem(row, 1, new QTableWidgetItem(offsetNowText(*record, databasePath_)));
     UpdateCount();
 }
 
@@ -261,7 +259,7 @@ void TForm2::BitBtn5Click() {
     Option* settings = option();
     if (!settings || !SelectClock(this, settings->localClock, databasePath_))
         return;
-    FrameClock_local->SetupClock(settings->localClock);
+    FrameClock_local->SetupLocalClock(settings->localClock);
     // The field names the user's zone, so it follows the new one.
     Edit1->setText(fieldText(settings->localClock.city));
 }
@@ -285,7 +283,7 @@ void TForm2::BitBtn6Click() {
     if (!SelectClock(this, *record, databasePath_))
         return;
     ListView_ChiGu->item(row, 0)->setText(fieldText(record->city));
-    ListView_ChiGu->item(row, 1)->setText(changedOffsetText(*record));
+    ListView_ChiGu->item(row, 1)->setText(offsetNowText(*record, databasePath_));
 }
 
 void TForm2::BitBtn7Click() {

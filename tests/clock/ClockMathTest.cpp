@@ -5,57 +5,8 @@
 
 namespace {
 
-ClockRecord zone(int hours, int minutes) {
-    ClockRecord r;
-    r.zoneHours = hours;
-    r.zoneMinutes = minutes;
-    return r;
-}
-
 QDateTime at(int y, int mo, int d, int h, int mi, int s = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
-}
-
-TEST(ZoneTime, AddsTheOffsetDifferenceAndTheDateFollows) {
-    struct Case {
-        int hours, minutes;
-        QDateTime now, expected;
-    };
-    const ClockRecord local = zone(8, 0);
-    const Case cases[] = {
-        {8, 0, at(2025, 1, 4, 23, 0), at(2025, 1, 4, 23, 0)},
-        // +9:30 beside +8:00 at 23:00 on Saturday 4 January: 0:30 on Sunday the 5th.
-        {9, 30, at(2025, 1, 4, 23, 0), at(2025, 1, 5, 0, 30)},
-        {-5, 0, at(2025, 1, 1, 6, 15), at(2024, 12, 31, 17, 15)},
-        {-3, -30, at(2024, 3, 1, 10, 0), at(2024, 2, 29, 22, 30)},
-        {5, 45, at(2024, 12, 31, 21, 30), at(2024, 12, 31, 19, 15)},
-        {14, 0, at(2024, 12, 31, 18, 0), at(2025, 1, 1, 0, 0)},
-    };
-    for (const Case& c : cases) {
-        const QDateTime t = ZoneTime(c.now, zone(c.hours, c.minutes), local);
-        EXPECT_EQ(t.date(), c.expected.date()) << c.hours << ":" << c.minutes;
-        EXPECT_EQ(t.time(), c.expected.time()) << c.hours << ":" << c.minutes;
-    }
-}
-
-TEST(ZoneTime, WeekdayAndDayFollowAcrossMidnight) {
-    const QDateTime t = ZoneTime(at(2025, 1, 4, 23, 0), zone(9, 30), zone(8, 0));
-    const ClockFields f = clockFields(t);
-    EXPECT_EQ(f.weekday, 1); // Sunday
-    EXPECT_EQ(f.day, 5);
-    EXPECT_EQ(f.hour, 0);
-    EXPECT_EQ(f.minute, 30);
-}
-
-TEST(ZoneTime, UsesWallClockValuesWithoutDaylightSavingJumps) {
-    // 01:30 in Berlin on the spring-forward night: one hour later is 02:30 on the wall clock,
-    // an hour that the zone itself skips.
-    const QTimeZone berlin("Europe/Berlin");
-    ASSERT_TRUE(berlin.isValid());
-    const QDateTime now(QDate(2025, 3, 30), QTime(1, 30), berlin);
-    const QDateTime t = ZoneTime(now, zone(9, 0), zone(8, 0));
-    EXPECT_EQ(t.time(), QTime(2, 30));
-    EXPECT_EQ(t.date(), QDate(2025, 3, 30));
 }
 
 TEST(ClockFields, WeekdaysCountFromSunday) {

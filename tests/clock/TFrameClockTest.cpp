@@ -1,12 +1,16 @@
 #include "clock/TFrameClock.h"
 
 #include "clock/ClockPictures.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The faces here are +8:00 clocks read at wall times of the computer's zone, Shanghai's.
+const ScopedTimeZone kShanghai("Asia/Shanghai");
 
 ClockRecord clockRecord(int face, int hours = 8, int minutes = 0, const QString& city = QString()) {
     ClockRecord r;
@@ -139,7 +143,6 @@ TEST(TFrameClock, DayLineChangesWithThePartOfTheDay) {
 }
 
 TEST(TFrameClock, ZoneAheadCarriesDayAndWeekdayAcrossMidnight) {
-    // No settings object in this test: the local clock is the default +8:00.
     TFrameClock frame;
     frame.SetupClock(clockRecord(0, 9, 30, QStringLiteral("大洋洲,澳大利亚,Darwin 达尔文")));
     const QDateTime saturdayNight = at(2025, 1, 4, 23, 0, 40);

@@ -197,7 +197,7 @@ TEST_F(SettingsDialog, OpeningShowsEverySetting) {
     EXPECT_EQ(header->sectionSize(0), 300);
     EXPECT_EQ(header->sectionSize(1), 150);
     EXPECT_EQ(rows(*d), QStringList({"欧洲,德国,Berlin 柏林|01:00",
-                                     "北美洲,加拿大,St Johns 圣约翰斯|-3:-30"}));
+                                     "北美洲,加拿大,St Johns 圣约翰斯|-03:30"}));
     EXPECT_EQ(d->RowRecord(1), settings->extraClocks[1].get()) << "rows refer to the records";
     EXPECT_EQ(d->Label_count->text(), QStringLiteral("2"));
 
@@ -403,8 +403,8 @@ TEST_F(SettingsDialog, AChangeIsMadeAtOnceAndStaysAfterDoNotSave) {
     EXPECT_EQ(fieldText(stJohns->city), QStringLiteral("亚洲,中国,Guangzhou 广州"));
     EXPECT_EQ(stJohns->zoneHours, 8);
     EXPECT_EQ(stJohns->zoneMinutes, 0);
-    // A changed row writes its offset unpadded.
-    EXPECT_EQ(rows(*d)[1], QStringLiteral("亚洲,中国,Guangzhou 广州|8:0"));
+    // A changed row writes its offset as an added one does.
+    EXPECT_EQ(rows(*d)[1], QStringLiteral("亚洲,中国,Guangzhou 广州|08:00"));
 
     // A cancelled choice leaves the record alone.
     const ClockRecord changed = *stJohns;
@@ -426,7 +426,7 @@ TEST_F(SettingsDialog, DoubleClickChangesTheRowUnderTheMouse) {
     doubleClick(viewport,
                 d->ListView_ChiGu->visualRect(d->ListView_ChiGu->model()->index(0, 0)).center());
     ASSERT_TRUE(waitFor([&] { return settings->extraClocks[0]->zoneHours == 9; }));
-    EXPECT_EQ(rows(*d)[0], QStringLiteral("亚洲,日本,Tokyo 东京|9:0"));
+    EXPECT_EQ(rows(*d)[0], QStringLiteral("亚洲,日本,Tokyo 东京|09:00"));
 
     // Below the last row nothing is selected any more.
     doubleClick(viewport, QPoint(20, viewport->height() - 5));
@@ -459,11 +459,13 @@ TEST_F(SettingsDialog, TheCountFollowsDeletes) {
 }
 
 TEST_F(SettingsDialog, SetAgainChangesTheLocalZoneAtOnceEvenWithoutSaving) {
-    // An extra clock of Guangzhou, timed against the local clock (Guangzhou as well).
+    // An extra clock of Guangzhou keeps its own zone's time whatever the local clock names.
+    ScopedTimeZone shanghai("Asia/Shanghai");
     TFrameClock guangzhou;
     guangzhou.SetupClock(clockOf(8, 0, "亚洲,中国,Guangzhou 广州", 0));
-    const QDateTime now(QDate(2026, 12, 11), QTime(12, 0));
-    ASSERT_EQ(guangzhou.ClockTime(now), now);
+    const QDateTime now(QDate(2026, 12, 11), QTime(4, 0), Qt::UTC);
+    const QDateTime noon(QDate(2026, 12, 11), QTime(12, 0), Qt::UTC);
+    ASSERT_EQ(guangzhou.ClockTime(now), noon);
 
     auto d = open();
     cancelSelection();
@@ -481,11 +483,12 @@ TEST_F(SettingsDialog, SetAgainChangesTheLocalZoneAtOnceEvenWithoutSaving) {
     EXPECT_TRUE(sameRecord(d->FrameClock_local->FrameClockRecord(), settings->localClock));
     EXPECT_EQ(d->FrameClock_local->Label1->text(), QStringLiteral("Tokyo 东京"));
     EXPECT_EQ(d->Edit1->text(), QStringLiteral("亚洲,日本,Tokyo 东京"));
-    EXPECT_EQ(guangzhou.ClockTime(now), now.addSecs(-3600)) << "clocks follow the new zone";
+    EXPECT_EQ(guangzhou.ClockTime(now), noon) << "city clocks keep their own zone";
+    EXPECT_EQ(d->FrameClock_local->ClockTime(now), noon) << "the local clock keeps local time";
 
     d->SpeedButton1->click();
     EXPECT_EQ(settings->localClock.zoneHours, 9) << "the new zone stays after 取消保存";
-    EXPECT_EQ(guangzhou.ClockTime(now), now.addSecs(-3600));
+    EXPECT_EQ(guangzhou.ClockTime(now), noon);
 }
 
 // The main window's "设置" command with the real dialog.

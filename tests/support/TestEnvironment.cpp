@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 QString makeRoot() {
@@ -32,6 +33,20 @@ ScratchDir::ScratchDir() : dir_(QDir::tempPath() + QStringLiteral("/tikko-scratc
 
 QString ScratchDir::file(const QString& name) const {
     return dir_.path() + QLatin1Char('/') + name;
+}
+
+ScopedTimeZone::ScopedTimeZone(const char* tz)
+    : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", tz);
+    tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone() {
+    if (had_)
+        qputenv("TZ", old_);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 QString programBinDir() {

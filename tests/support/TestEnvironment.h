@@ -2,6 +2,7 @@
 // Keeps every test away from the real world: home, config and runtime folders are temporary,
 // and sound is captured or silent.
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -19,6 +20,19 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// Sets TZ (and tzset) for the life of the object, then puts the old value back.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* tz);
+    ~ScopedTimeZone();
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    QByteArray old_;
+    bool had_ = false;
 };
 
 // The build's program folder (build/bin), where TikkoTimer and its data are.

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,6 +135,36 @@ TEST_F(RealDatabase, OffsetsAreStandardTimeWithSignedParts) {
     }
 }
 
+TEST_F(RealDatabase, EveryRowNamesItsZoneWhoseStandardOffsetItHolds) {
+    const QDateTime january(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC);
+    const QDateTime july(QDate(2026, 7, 15), QTime(12, 0), Qt::UTC);
+    for (const QString& region : db.Regions().values) {
+        const TimeDatabase::RegionRows read = db.CitiesOfRegion(region);
+        ASSERT_TRUE(read.ok);
+        for (const CityRow& row : read.rows) {
+            SCOPED_TRACE(s(row.city + QLatin1Char(' ') + row.zone));
+            const QTimeZone zone(row.zone.toUtf8());
+            ASSERT_TRUE(zone.isValid());
+            // The standard offset is the one of winter or of summer (south of the equator).
+            const int held = row.offset.hours * 60 + row.offset.minutes;
+            EXPECT_TRUE(held == zone.offsetFromUtc(january) / 60 ||
+                        held == zone.offsetFromUtc(july) / 60);
+        }
+    }
+    const struct {
+        const char *region, *country, *city, *zone;
+    } cases[] = {
+        {"欧洲", "英国", "London 伦敦", "Europe/London"},
+        {"亚洲", "中国", "Guangzhou 广州", "Asia/Shanghai"},
+        {"大洋洲", "新西兰", "Chatham 查塔姆", "Pacific/Chatham"},
+    };
+    for (const auto& c : cases) {
+        const TimeDatabase::Lookup found = lookUp(db, c.region, c.country, c.city);
+        ASSERT_TRUE(found.ok && found.found) << c.city;
+        EXPECT_EQ(found.zone, QString::fromLatin1(c.zone));
+    }
+}
+
 TEST_F(RealDatabase, AllCitiesOfARegionComeInTheFilesOrder) {
     const TimeDatabase::RegionRows asia = db.CitiesOfRegion(QStringLiteral("亚洲"));
     ASSERT_TRUE(asia.ok);
@@ -177,6 +208,16 @@ TEST_F(FixtureDatabase, NamesAreListedAndFoundWithoutSurroundingSpaces) {
     const TimeDatabase::Lookup tokyo = lookUp(db, "亚洲", "日本", "Tokyo 东京");
     EXPECT_TRUE(tokyo.ok && tokyo.found);
     EXPECT_EQ(tokyo.offset.hours, 9);
+}
+
+TEST_F(FixtureDatabase, AFileWithoutTheZoneColumnReadsAsNoZone) {
+    open({{"欧洲", "英国", "London 伦敦", 0, 0}});
+    const TimeDatabase::Lookup london = lookUp(db, "欧洲", "英国", "London 伦敦");
+    EXPECT_TRUE(london.ok && london.found);
+    EXPECT_TRUE(london.zone.isEmpty());
+    const TimeDatabase::RegionRows europe = db.CitiesOfRegion(QStringLiteral("欧洲"));
+    ASSERT_TRUE(europe.ok && europe.rows.size() == 1);
+    EXPECT_TRUE(europe.rows[0].zone.isEmpty());
 }
 
 TEST_F(FixtureDatabase, NullNamesAreListedAsEmptyEntries) {

@@ -33,8 +33,8 @@ void clickHeader(TFormworldTimeList& list, int c) {
 }
 
 const QVariant null;
-// 2026-12-11 is a Friday; 23:00 puts the western cities on the day before.
-const QDateTime kNow(QDate(2026, 12, 11), QTime(23, 0, 0));
+// 2026-12-11 is a Friday; 23:00 in Shanghai puts the western cities on the day before.
+const QDateTime kNow(QDate(2026, 12, 11), QTime(15, 0, 0), Qt::UTC);
 
 class WorldTimeList : public ::testing::Test {
 protected:
@@ -55,6 +55,7 @@ protected:
         list = std::make_unique<TFormworldTimeList>(nullptr, path);
         list->Refresh(kNow);
     }
+    ScopedTimeZone shanghai{"Asia/Shanghai"};
     ScratchDir dir;
     QString path;
     MessageCatcher messages;
@@ -80,7 +81,7 @@ TEST_F(WorldTimeList, OpensOnTheFifthRegionWithItsRowsInTheFilesOrder) {
 }
 
 TEST_F(WorldTimeList, RowsShowOffsetDifferenceAndTimeByTheZoneTimeRule) {
-    // The local clock is the default +8:00.
+    // The computer is in Shanghai (+08:00); these rows name no zone, so keep their offsets.
     const struct {
         int row;
         QStringList texts;
@@ -94,16 +95,49 @@ TEST_F(WorldTimeList, RowsShowOffsetDifferenceAndTimeByTheZoneTimeRule) {
         EXPECT_EQ(row(*list, c.row), c.texts) << c.row;
 }
 
-TEST_F(WorldTimeList, RowsFollowTheLocalClockOfTheSettings) {
+TEST_F(WorldTimeList, TheDifferenceIsFromTheComputersZoneNotTheLocalClocksRecord) {
     ScratchDir home;
     Option settings(home.path() + QLatin1Char('/'));
-    settings.localClock.zoneHours = 5;
-    settings.localClock.zoneMinutes = 30;
+    settings.localClock.zoneHours = -5;
     setOption(&settings);
-    list->Refresh(kNow);
+    {
+        ScopedTimeZone kolkata("Asia/Kolkata");
+        list->Refresh(kNow);
+    }
     setOption(nullptr);
     EXPECT_EQ(row(*list, 0),
-              QStringList({"新西兰", "Auckland 奥克兰", "12:00", "06:30", "2026/12/12 05:30:00"}));
+              QStringList({"新西兰", "Auckland 奥克兰", "12:00", "06:30", "2026/12/12 03:00:00"}));
+    EXPECT_EQ(list->Label_locatime->text(), QStringLiteral("2026/12/11 20:30:00"));
+}
+
+TEST(WorldTimeListZones, LondonIsAtItsSummerOffsetInJulyAndAtGreenwichInDecember) {
+    ScopedTimeZone shanghai("Asia/Shanghai");
+    TFormworldTimeList list(nullptr, realDatabasePath());
+    list.ComboBox1->setCurrentIndex(list.ComboBox1->findText(QStringLiteral("欧洲")));
+    const struct {
+        QDateTime moment;
+        QStringList london;
+    } cases[] = {
+        {QDateTime(QDate(2026, 7, 1), QTime(12, 0), Qt::UTC),
+         {"英国", "London 伦敦", "01:00", "-07:00", "2026/07/01 13:00:00"}},
+        {QDateTime(QDate(2026, 12, 1), QTime(12, 0), Qt::UTC),
+         {"英国", "London 伦敦", "00:00", "-08:00", "2026/12/01 12:00:00"}},
+    };
+    for (const auto& c : cases) {
+        list.Refresh(c.moment);
+        const int r = column(list, 1).indexOf(QStringLiteral("London 伦敦"));
+        ASSERT_GE(r, 0);
+        EXPECT_EQ(row(list, r), c.london);
+    }
+    // Sorting goes by the offset in force: in July London (+01:00) comes before Berlin (+02:00).
+    list.Refresh(cases[0].moment);
+    list.ListView_ChiGuColumnClick(2);
+    list.ListView_ChiGuColumnClick(2); // ascending
+    const QStringList cities = column(list, 1);
+    EXPECT_LT(cities.indexOf(QStringLiteral("London 伦敦")),
+              cities.indexOf(QStringLiteral("Berlin 柏林")));
+    EXPECT_EQ(column(list, 2).at(cities.indexOf(QStringLiteral("Berlin 柏林"))),
+              QStringLiteral("02:00"));
 }
 
 TEST_F(WorldTimeList, EachColumnAlternatesItsOwnDirectionStartingDescending) {

@@ -1,5 +1,6 @@
-// Builds time.mdb, the city database: table 表1 with region, country, city and the standard
-// offset split into hours and minutes (both carry the sign: −3:30 is −3 and −30).
+// Builds time.mdb, the city database: table 表1 with region, country, city, the standard
+// offset split into hours and minutes (both carry the sign: −3:30 is −3 and −30) and the
+// IANA zone id (时区), from which clocks take daylight saving.
 //
 //   tikko_timedb --zoneinfo /usr/share/zoneinfo --cities cities.csv --zone-names names.csv
 //                --output time.mdb
@@ -48,6 +49,7 @@ struct Row {
     std::string region;
     std::string country;
     std::string city;
+    std::string zone;
     int offsetMinutes = 0;
     int regionRank = 0;
 };
@@ -166,6 +168,7 @@ private:
         row.regionRank = names_.regionRank(row.region);
         row.country = withoutComma(names_.country(code));
         row.city = city;
+        row.zone = zone;
         row.offsetMinutes = tz_.standardOffsetMinutes(zone);
         const std::string joined = row.region + "," + row.country + "," + row.city;
         if (utf16Length(joined) > kCityTextUnits)
@@ -213,9 +216,9 @@ void writeDatabase(const std::vector<Row>& rows, const std::string& output) {
         };
         run(QStringLiteral("create table \"表1\" (\"地区\" text not null, \"国家\" text not null, "
                            "\"城市\" text not null, \"时\" integer not null, "
-                           "\"分\" integer not null)"));
+                           "\"分\" integer not null, \"时区\" text not null)"));
         db.transaction();
-        if (!query.prepare(QStringLiteral("insert into \"表1\" values (?, ?, ?, ?, ?)")))
+        if (!query.prepare(QStringLiteral("insert into \"表1\" values (?, ?, ?, ?, ?, ?)")))
             throw std::runtime_error(query.lastError().text().toStdString());
         for (const Row& row : rows) {
             query.addBindValue(qs(row.region));
@@ -224,6 +227,7 @@ void writeDatabase(const std::vector<Row>& rows, const std::string& output) {
             // Both parts carry the sign, so that hours × 60 + minutes is the offset.
             query.addBindValue(row.offsetMinutes / 60);
             query.addBindValue(row.offsetMinutes % 60);
+            query.addBindValue(qs(row.zone));
             if (!query.exec())
                 throw std::runtime_error(query.lastError().text().toStdString());
         }
