@@ -16,11 +16,13 @@
 #include "stopwatch/StopWatchWindows.h"
 #include "tasks/Scheduler.h"
 #include "tasks/TForm4.h"
+#include "tasks/TFormMissed.h"
 #include "tasks/TForm_waring.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QThread>
@@ -108,6 +110,13 @@ TForm1::TForm1(std::unique_ptr<Option> settings, std::unique_ptr<InstanceLock> l
     // minute a task is set for.
     Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    monotonic_.start();
+    wallClockAlarm_ = new WallClockAlarm(this);
+    // The tick comes at once, unless a dialog holds the scheduler still.
+    connect(wallClockAlarm_, &WallClockAlarm::changed, this, [this] {
+        if (Timer1->isActive())
+            Timer1Timer();
+    });
     startTaskTimer();
 
     createActions();
@@ -185,7 +194,28 @@ void TForm1::createButtons() {
             &QAction::trigger);
 }
 
+namespace {
+TaskActions taskActions(QWidget* owner) {
+    TaskActions actions;
+    actions.openReminder = [owner](const _RecordStruct& task) {
+        (new TForm_waring(owner, task))->show();
+    };
+    actions.shutdownComputer = [] { ShutdownComputer(); };
+    actions.programExists = [](const QString& path) { return QFileInfo(path).isFile(); };
+    actions.startProgram = [](const _RecordStruct& task) { StartTaskProgram(task); };
+    return actions;
+}
+
+// The file's time says until when the program watched; its bytes stay as they are.
+void markWatched(const QString& path) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+}
+} // namespace
+
 void TForm1::FormCreate() {
+    const QDateTime lastWatched = QFileInfo(settings_->configPath()).lastModified();
     FrameClock_local = new TFrameClock(this);
     FrameClock_local->setObjectName(QStringLiteral("FrameClock_local"));
     FrameClock_local->move(0, 0);
@@ -220,6 +250,10 @@ void TForm1::FormCreate() {
 
     // First shown centred on the desktop.
     centreOnScreen(*this);
+
+    // Listed once: afterwards config.bin's time says they were seen.
+    if (lookForMissedTasks(lastWatched, QDateTime::currentDateTime()))
+        markWatched(settings_->configPath());
 }
 
 void TForm1::LayoutExtraClocks() {
@@ -271,16 +305,18 @@ void TForm1::startTaskTimer() {
     Timer1->start(msUntilNextTick(QTime::currentTime()));
 }
 
+bool TForm1::lookForMissedTasks(const QDateTime& since, const QDateTime& now) {
+    return ShowMissedTasks(this, settings_->tasks, since, now, [this](const _RecordStruct& task) {
+               RunTaskLate(task, taskActions(this));
+           }) != nullptr;
+}
+
 void TForm1::Timer1Timer() {
     Timer1->stop();
-    TaskActions actions;
-    actions.openReminder = [this](const _RecordStruct& task) {
-        (new TForm_waring(this, task))->show();
-    };
-    actions.shutdownComputer = [] { ShutdownComputer(); };
-    actions.programExists = [](const QString& path) { return QFileInfo(path).isFile(); };
-    actions.startProgram = [](const _RecordStruct& task) { StartTaskProgram(task); };
-    if (RunSchedulerTick(settings_->tasks, QDateTime::currentDateTime(), actions)) {
+    const QDateTime now = QDateTime::currentDateTime();
+    if (const std::optional<QDateTime> from = jumpCheck_.Check(now, monotonic_.elapsed()))
+        lookForMissedTasks(*from, now);
+    if (RunSchedulerTick(settings_->tasks, now, taskActions(this))) {
         QuitProgram();
         return;
     }

@@ -3,8 +3,10 @@
 // buttons and the popup menu that reaches every function.
 
 #include "app/Chime.h"
+#include "tasks/WallClockWatch.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -67,6 +69,7 @@ private:
     void createButtons();
     void updateChimeTimer();
     void startTaskTimer();
+    bool lookForMissedTasks(const QDateTime& since, const QDateTime& now);
 
     std::unique_ptr<Option> settings_;
     std::unique_ptr<InstanceLock> lock_;
@@ -79,6 +82,10 @@ private:
     std::vector<TFrameClock*> extraFrames_;
     QTimer* Timer_clock = nullptr;
     QTimer* Timer1 = nullptr;
+    // Sleep and clock changes: the scheduler ticks at once and looks back for missed tasks.
+    ClockJumpCheck jumpCheck_;
+    QElapsedTimer monotonic_;
+    WallClockAlarm* wallClockAlarm_ = nullptr;
     QObject* ActionList1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
 };

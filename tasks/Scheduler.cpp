@@ -8,6 +8,27 @@
 namespace {
 constexpr qint64 kMsPerMinute = 60 * 1000;
 
+// The wall time at which the zone's clock goes on after a gap that holds set on day, or set
+// itself when the day skips nothing there.
+QTime outOfGap(const QDate& day, const QTime& set, const QTimeZone& zone) {
+    if (!zone.isValid() || !zone.hasTransitions())
+        return set;
+    const QDateTime wanted(day, set, Qt::UTC);
+    // Transitions whose wall times may touch the day, whatever the zone's offset.
+    const QDateTime from = wanted.addSecs(-2 * 24 * 3600);
+    for (const QTimeZone::OffsetData& t : zone.transitions(from, from.addSecs(4 * 24 * 3600))) {
+        const int before = zone.offsetFromUtc(t.atUtc.addSecs(-1));
+        if (t.offsetFromUtc <= before)
+            continue; // an overlap repeats wall times, it skips none
+        const QDateTime at(t.atUtc.date(), t.atUtc.time(), Qt::UTC);
+        const QDateTime gapStart = at.addSecs(before);
+        const QDateTime gapEnd = at.addSecs(t.offsetFromUtc);
+        if (gapStart <= wanted && wanted < gapEnd)
+            return gapEnd.date() == day ? gapEnd.time() : QTime(23, 59, 59, 999);
+    }
+    return set;
+}
+
 bool dayMatches(const _RecordStruct& task, const QDate& today) {
     switch (task.repeatKind) {
     case RepeatDaily:
@@ -23,6 +44,22 @@ bool dayMatches(const _RecordStruct& task, const QDate& today) {
     }
 }
 } // namespace
+
+std::optional<ClockWindow> clockWindow(const _RecordStruct& task, const QDate& day,
+                                       const QTimeZone& zone) {
+    const QTime set =
+        QTime::fromString(fieldText(task.timeText).trimmed(), QStringLiteral("hh:mm:ss"));
+    if (!set.isValid())
+        return std::nullopt;
+    ClockWindow window;
+    window.start = outOfGap(day, set, zone);
+    // The window ends with the day: it never wraps past midnight.
+    const qint64 end = std::min<qint64>(window.start.msecsSinceStartOfDay() +
+                                            qint64(task.graceMinutes) * kMsPerMinute,
+                                        24 * 3600 * 1000 - 1);
+    window.end = QTime::fromMSecsSinceStartOfDay(int(std::max<qint64>(end, 0)));
+    return window;
+}
 
 std::optional<QDate> taskDate(const _RecordStruct& task) {
     const QString text = fieldText(task.dateText).trimmed();
@@ -45,18 +82,57 @@ bool IsTaskDue(const _RecordStruct& task, const QDateTime& now) {
         return false;
     const qint64 grace = task.graceMinutes;
     if (task.triggerKind == TriggerClockTime) {
-        const QTime set =
-            QTime::fromString(fieldText(task.timeText).trimmed(), QStringLiteral("hh:mm:ss"));
-        if (!set.isValid())
+        const std::optional<ClockWindow> window = clockWindow(task, now.date(), now.timeZone());
+        if (!window)
             return false;
-        // The window ends with the day: it never wraps past midnight.
-        const qint64 start = set.msecsSinceStartOfDay();
-        const qint64 t = now.time().msecsSinceStartOfDay();
-        return start <= t && t <= start + grace * kMsPerMinute;
+        const QTime t = now.time();
+        // A negative grace leaves no window at all.
+        return grace >= 0 && window->start <= t && t <= window->end;
     }
     const double a = accumulatedMinutes(task, now);
     const double r = task.runMinutes;
     return r <= a && a - r <= double(grace);
+}
+
+std::vector<MissedTask> FindMissedTasks(const std::vector<std::unique_ptr<_RecordStruct>>& tasks,
+                                        const QDateTime& since, const QDateTime& now) {
+    std::vector<MissedTask> missed;
+    if (!since.isValid() || since >= now)
+        return missed;
+    const QTimeZone zone = now.timeZone();
+    const QDate first = since.toTimeZone(zone).date();
+    // Daily and weekly tasks have their latest window within the last week.
+    const QDate last = now.date();
+    const QDate earliest = std::max(first, last.addDays(-7));
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        const _RecordStruct& task = *tasks[i];
+        if (task.triggerKind != TriggerClockTime || task.graceMinutes < 0)
+            continue;
+        std::vector<QDate> days;
+        if (task.repeatKind == RepeatOnDate) {
+            if (const std::optional<QDate> date = taskDate(task); date && *date >= first)
+                days.push_back(*date);
+        } else {
+            for (QDate d = last; d >= earliest; d = d.addDays(-1))
+                days.push_back(d);
+        }
+        for (const QDate& day : days) {
+            if (!dayMatches(task, day))
+                continue;
+            if (task.fired != 0 && parseShortDate(fieldText(task.lastDate)) == day)
+                continue;
+            const std::optional<ClockWindow> window = clockWindow(task, day, zone);
+            if (!window)
+                break;
+            const QDateTime start(day, window->start, zone);
+            const QDateTime end(day, window->end, zone);
+            if (since < start && end < now) {
+                missed.push_back({i, start});
+                break;
+            }
+        }
+    }
+    return missed;
 }
 
 bool RunSchedulerTick(const std::vector<std::unique_ptr<_RecordStruct>>& tasks,
@@ -93,6 +169,21 @@ bool RunSchedulerTick(const std::vector<std::unique_ptr<_RecordStruct>>& tasks,
         }
     }
     return false;
+}
+
+void RunTaskLate(const _RecordStruct& task, const TaskActions& actions) {
+    switch (task.taskType) {
+    case TaskSound:
+    case TaskText:
+        actions.openReminder(task);
+        break;
+    case TaskProgram:
+        if (actions.programExists(fieldText(task.programPath)))
+            actions.startProgram(task);
+        break;
+    default:
+        break;
+    }
 }
 
 int msUntilNextTick(const QTime& now) {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,8 +17,32 @@
 std::optional<QDate> taskDate(const _RecordStruct& task);
 // Running time of the task up to now, in minutes: earlier runs plus this one.
 double accumulatedMinutes(const _RecordStruct& task, const QDateTime& now);
-// The due test. A date or time text that cannot be read is never due.
+// The due test, on the wall clock of now's zone (the computer's for local times). A date or
+// time text that cannot be read is never due. A set minute the zone skips that day (the
+// spring-forward hour) stands for the first minute after the gap.
 bool IsTaskDue(const _RecordStruct& task, const QDateTime& now);
+
+// A clock-time task's window on a day, as wall times of zone: from its set minute (moved out
+// of a skipped hour) to grace minutes later, never past the end of the day. Nothing when its
+// time text cannot be read.
+struct ClockWindow {
+    QTime start;
+    QTime end;
+};
+std::optional<ClockWindow> clockWindow(const _RecordStruct& task, const QDate& day,
+                                       const QTimeZone& zone);
+
+// A clock-time task whose whole window passed while nobody watched, and the moment its
+// latest such window opened.
+struct MissedTask {
+    std::size_t index = 0; // in the task list
+    QDateTime due;
+};
+// The clock-time tasks whose whole window lies between since and now (on now's wall clock),
+// each once with its latest missed window, in list order. A task that fired that day is not
+// missed.
+std::vector<MissedTask> FindMissedTasks(const std::vector<std::unique_ptr<_RecordStruct>>& tasks,
+                                        const QDateTime& since, const QDateTime& now);
 
 // What firing a task does outside the task list.
 struct TaskActions {
@@ -27,6 +52,10 @@ struct TaskActions {
     std::function<bool(const QString& path)> programExists;
     std::function<void(const _RecordStruct&)> startProgram;
 };
+
+// Runs a missed task late, as its window would have: a reminder opens, a program starts when
+// it is there. A shutdown is never run late.
+void RunTaskLate(const _RecordStruct& task, const TaskActions& actions);
 
 // One tick over the whole list, in order: renews the day of clock-time tasks and fires the
 // due ones. Returns true when a shutdown task fired, so the program must end now.

@@ -1,8 +1,10 @@
 #include "tasks/Scheduler.h"
 #include "app/DateText.h"
 #include "tasks/ScheduleText.h"
+#include "tasks/WallClockWatch.h"
 
 #include <QLocale>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {
@@ -228,6 +230,66 @@ TEST_F(Scheduler, SeveralDueOnOneTickFireInOrderAndShutdownStopsTheRest) {
     EXPECT_EQ(run.tasks[3]->fired, 0);
 }
 
+TEST_F(Scheduler, DaylightSavingGapsAndOverlapsOnTheZonesWallClock) {
+    // Ticks every 30 s across each transition night, with now given in the zone itself.
+    const struct {
+        const char* name;
+        const char* zone;
+        const char* set;
+        QDateTime fromUtc;
+        std::vector<QString> firedAt; // wall times of the zone
+    } cases[] = {
+        {"London, a minute in the skipped hour fires when the gap ends",
+         "Europe/London",
+         "01:30:00",
+         QDateTime(QDate(2026, 3, 29), QTime(0, 0), Qt::UTC),
+         {"02:00:00"}},
+        {"London, the hour's first minute is skipped too",
+         "Europe/London",
+         "01:00:00",
+         QDateTime(QDate(2026, 3, 29), QTime(0, 0), Qt::UTC),
+         {"02:00:00"}},
+        {"London, a minute after the gap is untouched",
+         "Europe/London",
+         "02:10:00",
+         QDateTime(QDate(2026, 3, 29), QTime(0, 0), Qt::UTC),
+         {"02:10:00"}},
+        {"New York, in the gap",
+         "America/New_York",
+         "02:45:00",
+         QDateTime(QDate(2026, 3, 8), QTime(6, 0), Qt::UTC),
+         {"03:00:00"}},
+        {"London, the repeated hour fires once",
+         "Europe/London",
+         "01:30:00",
+         QDateTime(QDate(2026, 10, 25), QTime(0, 0), Qt::UTC),
+         {"01:30:00"}},
+        {"New York, the repeated hour fires once",
+         "America/New_York",
+         "01:15:00",
+         QDateTime(QDate(2026, 11, 1), QTime(4, 30), Qt::UTC),
+         {"01:15:00"}},
+        {"Chatham, in the gap at 02:45",
+         "Pacific/Chatham",
+         "03:00:00",
+         QDateTime(QDate(2026, 9, 26), QTime(13, 30), Qt::UTC),
+         {"03:45:00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTimeZone zone(c.zone);
+        ASSERT_TRUE(zone.isValid());
+        TickRecorder r;
+        r.add(clockTask(c.set, 5));
+        const QDateTime from = c.fromUtc.toTimeZone(zone);
+        r.ticks(from, from.addSecs(3 * 3600));
+        std::vector<QString> fired;
+        for (const auto& opened : r.opened)
+            fired.push_back(opened.first.time().toString(QStringLiteral("hh:mm:ss")));
+        EXPECT_EQ(fired, c.firedAt);
+    }
+}
+
 TEST_F(Scheduler, TicksFallOnTheHalfMinute) {
     EXPECT_EQ(msUntilNextTick(QTime(8, 0, 0)), 30100);
     EXPECT_EQ(msUntilNextTick(QTime(8, 0, 29, 900)), 200);
@@ -289,4 +351,120 @@ TEST(ProgramArguments, SplitAsAShellWould) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(splitArguments(QString::fromUtf8(c.text)), c.want) << c.text;
+}
+
+namespace {
+std::vector<std::pair<std::size_t, QString>> missedOf(const TickRecorder& r, const QDateTime& since,
+                                                      const QDateTime& now) {
+    std::vector<std::pair<std::size_t, QString>> found;
+    for (const MissedTask& m : FindMissedTasks(r.tasks, since, now))
+        found.emplace_back(m.index, m.due.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    return found;
+}
+} // namespace
+
+TEST_F(Scheduler, MissedTasksAreThoseWhoseWholeWindowPassedUnwatched) {
+    const QTimeZone shanghai("Asia/Shanghai");
+    auto in = [&](const QDate& day, int h, int m, int s = 0) {
+        return QDateTime(day, QTime(h, m, s), shanghai);
+    };
+    using Found = std::vector<std::pair<std::size_t, QString>>;
+    const struct {
+        const char* name;
+        _RecordStruct task;
+        QDateTime since, now;
+        Found missed;
+    } cases[] = {
+        {"started after the window",
+         clockTask("08:00:00", 5),
+         in(kMonday, 7, 0),
+         in(kMonday, 9, 0),
+         {{0, "2026-12-07 08:00"}}},
+        {"watched part of the window",
+         clockTask("08:00:00", 5),
+         in(kMonday, 8, 2),
+         in(kMonday, 9, 0),
+         {}},
+        {"window still open", clockTask("08:00:00", 5), in(kMonday, 7, 0), in(kMonday, 8, 4), {}},
+        {"window just over",
+         clockTask("08:00:00", 5),
+         in(kMonday, 7, 0),
+         in(kMonday, 8, 5, 1),
+         {{0, "2026-12-07 08:00"}}},
+        {"days away: once, the latest",
+         clockTask("08:00:00", 5),
+         in(kMonday.addDays(-20), 7, 0),
+         in(kMonday, 7, 0),
+         {{0, "2026-12-06 08:00"}}},
+        {"weekly on Friday",
+         clockTask("20:00:00", 5, RepeatWeekly, 5),
+         in(kMonday.addDays(-30), 0, 0),
+         in(kMonday, 9, 0),
+         {{0, "2026-12-04 20:00"}}},
+        {"on its date",
+         clockTask("08:00:00", 5, RepeatOnDate, 0, "2026/11/02"),
+         in(kMonday.addDays(-60), 0, 0),
+         in(kMonday, 9, 0),
+         {{0, "2026-11-02 08:00"}}},
+        {"its date was watched",
+         clockTask("08:00:00", 5, RepeatOnDate, 0, "2026/11/02"),
+         in(kMonday.addDays(-20), 0, 0),
+         in(kMonday, 9, 0),
+         {}},
+        {"running-time tasks never", runTask(30, 5), in(kMonday, 7, 0), in(kMonday, 9, 0), {}},
+        {"a clock set back misses nothing",
+         clockTask("08:00:00", 5),
+         in(kMonday, 9, 0),
+         in(kMonday, 7, 0),
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TickRecorder r;
+        r.add(c.task);
+        EXPECT_EQ(missedOf(r, c.since, c.now), c.missed);
+    }
+}
+
+TEST_F(Scheduler, AMissedTaskThatFiredThatDayIsNotListedAndShutdownsAre) {
+    const QTimeZone shanghai("Asia/Shanghai");
+    TickRecorder r;
+    r.add(clockTask("08:00:00", 5));
+    _RecordStruct shutdown = clockTask("08:30:00", 5);
+    shutdown.taskType = TaskShutdown;
+    r.add(shutdown);
+    r.tick(QDateTime(kMonday, QTime(8, 1), shanghai)); // the first fires at 08:01
+    EXPECT_EQ(missedOf(r, QDateTime(kMonday, QTime(8, 2), shanghai).addSecs(-3600),
+                       QDateTime(kMonday, QTime(10, 0), shanghai)),
+              (std::vector<std::pair<std::size_t, QString>>{{1, "2026-12-07 08:30"}}));
+}
+
+TEST_F(Scheduler, AMissedMinuteInTheSkippedHourIsDueWhenTheGapEnds) {
+    const QTimeZone london("Europe/London");
+    TickRecorder r;
+    r.add(clockTask("01:30:00", 5));
+    const QDate spring(2026, 3, 29);
+    EXPECT_EQ(
+        missedOf(r, QDateTime(spring, QTime(0, 0), london), QDateTime(spring, QTime(3, 0), london)),
+        (std::vector<std::pair<std::size_t, QString>>{{0, "2026-03-29 02:00"}}));
+}
+
+TEST(ClockJumpCheck, TellsSleepAndClockChangesFromOrdinaryTicks) {
+    const QDateTime t0(QDate(2026, 12, 7), QTime(8, 0), Qt::UTC);
+    ClockJumpCheck check;
+    EXPECT_FALSE(check.Check(t0, 1000)) << "the first tick";
+    EXPECT_FALSE(check.Check(t0.addSecs(30), 31000)) << "an ordinary tick";
+    EXPECT_FALSE(check.Check(t0.addSecs(62), 61000)) << "a late timer is no jump";
+    // Twenty minutes on the wall clock, thirty seconds of running: a jump or a sleep.
+    const std::optional<QDateTime> jumped = check.Check(t0.addSecs(62 + 1200), 91000);
+    ASSERT_TRUE(jumped);
+    EXPECT_EQ(*jumped, t0.addSecs(62));
+    EXPECT_TRUE(check.Check(t0, 121000)) << "set back";
+    EXPECT_FALSE(check.Check(t0.addSecs(30), 151000));
+}
+
+TEST(WallClockAlarm, ArmsARealtimeTimerThatIsCancelledWhenTheClockIsSet) {
+    // Setting the real clock is no test's business; this only shows the timer is in place.
+    WallClockAlarm alarm;
+    EXPECT_TRUE(alarm.IsWatching());
 }

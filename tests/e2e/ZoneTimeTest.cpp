@@ -1,0 +1,125 @@
+// Zone time and missed reminders in the real program, with the clock set by faketime and the
+// computer's zone set explicitly.
+
+#include "tests/core/ConfigBytes.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/Wait.h"
+#include "tests/support/XSession.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kTitle = QStringLiteral("Tikko定时提醒");
+
+class ZoneTime : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(x.ok()) << "Xvfb did not start"; }
+    void TearDown() override {
+        if (program && program->state() == QProcess::Running) {
+            program->terminate();
+            waitForExit(*program);
+        }
+    }
+
+    // config.bin with the Guangzhou local clock, the extra clocks and the tasks, last written
+    // at the given local moment.
+    void writeConfig(const std::vector<std::pair<QString, int>>& extraClocks,
+                     const std::vector<ConfigBytes::Task>& tasks, const QDateTime& writtenAt) {
+        ConfigBytes b;
+        b.passwordHeader(0, QString()).clock(8, 0, QStringLiteral("亚洲,中国,Guangzhou 广州"), 8);
+        b.i32(int32_t(extraClocks.size()));
+        for (const auto& [city, hours] : extraClocks)
+            b.clock(hours, 0, city, 8);
+        b.i32(0).i32(0).i32(0).i32(0).i32(0).bossKey(QStringLiteral("Esc")).i32(0).i32(0);
+        b.i32(int32_t(tasks.size()));
+        for (const auto& t : tasks)
+            b.task(t);
+        b.i32(0).i32(0);
+        QFile f(configPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b.data);
+        ASSERT_TRUE(f.setFileTime(writtenAt, QFileDevice::FileModificationTime));
+    }
+    QString configPath() const { return x.homeDir() + QStringLiteral("/config.bin"); }
+
+    ScopedTimeZone shanghai{"Asia/Shanghai"};
+    XSession x;
+    std::unique_ptr<QProcess> program;
+};
+
+ConfigBytes::Task reminderAtEight() {
+    ConfigBytes::Task t;
+    t.type = 1;
+    t.speak = 0;
+    t.text = QStringLiteral("喝水");
+    t.time = QStringLiteral("08:00:00");
+    t.grace = 5;
+    return t;
+}
+
+QImage windowImage(const XSession& x, const QString& window, const QString& path) {
+    QProcess import;
+    import.setProcessEnvironment(x.environment());
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
+    import.waitForFinished(20000);
+    return QImage(path);
+}
+
+// Dark pixels along a hand standing at v (0 up, 15 right) on the face centred at c.
+int darkAlong(const QImage& image, QPoint c, int v) {
+    const double a = (90 - 6 * v) * M_PI / 180;
+    int dark = 0;
+    for (int d = 12; d <= 22; ++d) {
+        const QColor p = image.pixelColor(c.x() + int(std::lround(d * std::cos(a))),
+                                          c.y() - int(std::lround(d * std::sin(a))));
+        dark += p.red() < 90 && p.green() < 90 && p.blue() < 90;
+    }
+    return dark;
+}
+} // namespace
+
+TEST_F(ZoneTime, ALondonClockShowsSummerTime) {
+    // 20:00 in Shanghai is 12:00 UTC, 13:00 in London on 1 July.
+    writeConfig({{QStringLiteral("欧洲,英国,London 伦敦"), 0}}, {},
+                QDateTime(QDate(2026, 6, 30), QTime(12, 0)));
+    program = x.startProgramAt(QStringLiteral("2026-07-01 20:00:00"));
+    const QString window = x.waitForWindow(kTitle, program->processId());
+    ASSERT_FALSE(window.isEmpty());
+    QDeadlineTimer settle(1500);
+    waitFor([&] { return settle.hasExpired(); }, 3000);
+    ScratchDir shots;
+    const QImage image = windowImage(x, window, shots.file(QStringLiteral("main.png")));
+    ASSERT_FALSE(image.isNull());
+    // The extra clock's face is centred 10 + 60 pixels into its frame, right of the local one.
+    const QPoint london(140 + 70, 70);
+    EXPECT_GE(darkAlong(image, london, 5), 6) << "the hour hand is not at one o'clock";
+    EXPECT_GE(darkAlong(image, london, 0), 6) << "the minute hand is not at twelve";
+    EXPECT_LE(darkAlong(image, london, 40), 1) << "the hour hand shows Shanghai's eight";
+    const QPoint local(70, 70);
+    EXPECT_GE(darkAlong(image, local, 40), 6) << "the local clock is not at eight";
+}
+
+TEST_F(ZoneTime, AReminderMissedBeforeTheStartIsListedAndRunsOnRunNow) {
+    writeConfig({}, {reminderAtEight()}, QDateTime(QDate(2026, 12, 11), QTime(7, 0)));
+    program = x.startProgramAt(QStringLiteral("2026-12-11 09:00:00"));
+    const QString missed = x.waitForWindow(QStringLiteral("错过的提醒"), program->processId());
+    ASSERT_FALSE(missed.isEmpty()) << "the missed reminder was not listed";
+    // "现在执行" is the window's default button.
+    x.pressKeys(missed, {QStringLiteral("Return")});
+    EXPECT_FALSE(x.waitForWindow(QStringLiteral("提醒"), program->processId(), 30000).isEmpty())
+        << "the reminder did not open on 现在执行";
+    // Listed once: a second start finds nothing missed.
+    program->terminate();
+    ASSERT_TRUE(waitForExit(*program));
+    program = x.startProgramAt(QStringLiteral("2026-12-11 09:05:00"));
+    ASSERT_FALSE(x.waitForWindow(kTitle, program->processId()).isEmpty());
+    QDeadlineTimer settle(3000);
+    waitFor([&] { return settle.hasExpired(); }, 5000);
+    EXPECT_TRUE(x.visibleWindows(QStringLiteral("错过的提醒"), program->processId()).isEmpty());
+}
