@@ -44,6 +44,7 @@ protected:
         QFile f(configPath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(b.data);
+        ASSERT_TRUE(f.flush()); // a later flush would set the time again
         ASSERT_TRUE(f.setFileTime(writtenAt, QFileDevice::FileModificationTime));
     }
     QString configPath() const { return x.homeDir() + QStringLiteral("/config.bin"); }
@@ -71,14 +72,21 @@ QImage windowImage(const XSession& x, const QString& window, const QString& path
     return QImage(path);
 }
 
-// Dark pixels along a hand standing at v (0 up, 15 right) on the face centred at c.
+// Points along a hand standing at v (0 up, 15 right) on the face centred at c that have a
+// dark pixel next to them (the hands are thin antialiased lines).
 int darkAlong(const QImage& image, QPoint c, int v) {
     const double a = (90 - 6 * v) * M_PI / 180;
     int dark = 0;
     for (int d = 12; d <= 22; ++d) {
-        const QColor p = image.pixelColor(c.x() + int(std::lround(d * std::cos(a))),
-                                          c.y() - int(std::lround(d * std::sin(a))));
-        dark += p.red() < 90 && p.green() < 90 && p.blue() < 90;
+        const QPoint p(c.x() + int(std::lround(d * std::cos(a))),
+                       c.y() - int(std::lround(d * std::sin(a))));
+        bool found = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QColor q = image.pixelColor(p + QPoint(dx, dy));
+                found = found || (q.red() < 90 && q.green() < 90 && q.blue() < 90);
+            }
+        dark += found;
     }
     return dark;
 }
@@ -93,16 +101,18 @@ TEST_F(ZoneTime, ALondonClockShowsSummerTime) {
     ASSERT_FALSE(window.isEmpty());
     QDeadlineTimer settle(1500);
     waitFor([&] { return settle.hasExpired(); }, 3000);
-    ScratchDir shots;
-    const QImage image = windowImage(x, window, shots.file(QStringLiteral("main.png")));
+    QDir().mkpath(screenshotDir());
+    const QImage image =
+        windowImage(x, window, screenshotDir() + QStringLiteral("/london-summer-main.png"));
     ASSERT_FALSE(image.isNull());
     // The extra clock's face is centred 10 + 60 pixels into its frame, right of the local one.
     const QPoint london(140 + 70, 70);
-    EXPECT_GE(darkAlong(image, london, 5), 6) << "the hour hand is not at one o'clock";
-    EXPECT_GE(darkAlong(image, london, 0), 6) << "the minute hand is not at twelve";
+    EXPECT_GE(darkAlong(image, london, 5), 9) << "the hour hand is not at one o'clock";
+    EXPECT_GE(darkAlong(image, london, 0), 9) << "the minute hand is not at twelve";
+    EXPECT_LE(darkAlong(image, london, 30), 1) << "no hand points down";
     EXPECT_LE(darkAlong(image, london, 40), 1) << "the hour hand shows Shanghai's eight";
     const QPoint local(70, 70);
-    EXPECT_GE(darkAlong(image, local, 40), 6) << "the local clock is not at eight";
+    EXPECT_GE(darkAlong(image, local, 40), 9) << "the local clock is not at eight";
 }
 
 TEST_F(ZoneTime, AReminderMissedBeforeTheStartIsListedAndRunsOnRunNow) {
