@@ -111,6 +111,7 @@ TForm1::TForm1(std::unique_ptr<Option> settings, std::unique_ptr<InstanceLock> l
     Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     monotonic_.start();
+    jumpCheck_.Check(QDateTime::currentDateTime(), monotonic_.elapsed()); // from the start on
     wallClockAlarm_ = new WallClockAlarm(this);
     // The tick comes at once, unless a dialog holds the scheduler still.
     connect(wallClockAlarm_, &WallClockAlarm::changed, this, [this] {

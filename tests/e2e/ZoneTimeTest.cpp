@@ -133,3 +133,27 @@ TEST_F(ZoneTime, AReminderMissedBeforeTheStartIsListedAndRunsOnRunNow) {
     waitFor([&] { return settle.hasExpired(); }, 5000);
     EXPECT_TRUE(x.visibleWindows(QStringLiteral("错过的提醒"), program->processId()).isEmpty());
 }
+
+TEST_F(ZoneTime, AReminderWhoseWindowAWallClockJumpSkippedIsListed) {
+    writeConfig({}, {reminderAtEight()}, QDateTime(QDate(2026, 12, 11), QTime(7, 0)));
+    ScratchDir dir;
+    const QString clockFile = dir.file(QStringLiteral("faketime"));
+    const auto setClock = [&](const char* moment) {
+        QFile f(clockFile + QStringLiteral(".new"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(moment);
+        f.close();
+        QFile::remove(clockFile);
+        ASSERT_TRUE(QFile::rename(f.fileName(), clockFile));
+    };
+    setClock("@2026-12-11 07:50:00");
+    program = x.startProgramWithClockFile(clockFile);
+    ASSERT_FALSE(x.waitForWindow(kTitle, program->processId()).isEmpty());
+    // Twenty minutes on, past the whole window 08:00..08:05.
+    setClock("@2026-12-11 08:10:00");
+    EXPECT_FALSE(
+        x.waitForWindow(QStringLiteral("错过的提醒"), program->processId(), 90000).isEmpty())
+        << "the jump was not noticed or the task not listed";
+    EXPECT_TRUE(x.visibleWindows(QStringLiteral("提醒"), program->processId()).isEmpty())
+        << "the reminder fired although its window had passed";
+}

@@ -127,7 +127,7 @@ QProcessEnvironment XSession::environment() const {
     return env;
 }
 
-std::unique_ptr<QProcess> XSession::startProgramAt(const QString& dateTime, int speed) {
+QProcessEnvironment XSession::fakeTimeEnvironment() {
     QString library;
     for (const QString& dir : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs)) {
         const QString candidate =
@@ -137,6 +137,24 @@ std::unique_ptr<QProcess> XSession::startProgramAt(const QString& dateTime, int 
     }
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("LD_PRELOAD"), library);
+    // The sanitizer runtime would insist on being loaded first.
+    QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    extra.insert(QStringLiteral("ASAN_OPTIONS"),
+                 asan + (asan.isEmpty() ? QString() : QStringLiteral(":")) +
+                     QStringLiteral("verify_asan_link_order=0"));
+    return extra;
+}
+
+std::unique_ptr<QProcess> XSession::startProgramWithClockFile(const QString& timestampFile) {
+    QProcessEnvironment extra = fakeTimeEnvironment();
+    extra.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), timestampFile);
+    extra.insert(QStringLiteral("FAKETIME_CACHE_DURATION"), QStringLiteral("1"));
+    extra.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    return startProgram(extra);
+}
+
+std::unique_ptr<QProcess> XSession::startProgramAt(const QString& dateTime, int speed) {
+    QProcessEnvironment extra = fakeTimeEnvironment();
     if (speed > 1) {
         // Timers must speed up with the wall clock, so the monotonic clock is faked as well.
         extra.insert(QStringLiteral("FAKETIME"),
@@ -147,11 +165,6 @@ std::unique_ptr<QProcess> XSession::startProgramAt(const QString& dateTime, int 
         // waits libfaketime would otherwise stretch.
         extra.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
     }
-    // The sanitizer runtime would insist on being loaded first.
-    QString asan = qEnvironmentVariable("ASAN_OPTIONS");
-    extra.insert(QStringLiteral("ASAN_OPTIONS"),
-                 asan + (asan.isEmpty() ? QString() : QStringLiteral(":")) +
-                     QStringLiteral("verify_asan_link_order=0"));
     return startProgram(extra);
 }
 

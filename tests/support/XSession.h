@@ -32,6 +32,9 @@ public:
     // running on from there (libfaketime, preloaded so the process keeps its own pid). With a
     // speed above 1 every clock, timer and wait of the program runs that many times faster.
     std::unique_ptr<QProcess> startProgramAt(const QString& dateTime, int speed = 1);
+    // The same, with the moment read from a file ("@2026-12-11 07:50:00") that the test may
+    // rewrite to set the program's wall clock while it runs, as a user or NTP would.
+    std::unique_ptr<QProcess> startProgramWithClockFile(const QString& timestampFile);
 
     // Runs xdotool with the arguments and returns its standard output, trimmed.
     QString xdotool(const QStringList& args, int* exitCode = nullptr) const;
@@ -60,6 +63,8 @@ private:
     bool claimDisplay(int number);
     void releaseClaim();
     QString startServer(int number, QSize screen);
+    // libfaketime preloaded; the caller says which moment.
+    static QProcessEnvironment fakeTimeEnvironment();
 
     QProcess server_;
     int claimFd_ = -1;
