@@ -120,6 +120,8 @@ TEST_F(ZoneTime, AReminderMissedBeforeTheStartIsListedAndRunsOnRunNow) {
     program = x.startProgramAt(QStringLiteral("2026-12-11 09:00:00"));
     const QString missed = x.waitForWindow(QStringLiteral("错过的提醒"), program->processId());
     ASSERT_FALSE(missed.isEmpty()) << "the missed reminder was not listed";
+    QDir().mkpath(screenshotDir());
+    EXPECT_TRUE(x.screenshot(screenshotDir() + QStringLiteral("/missed-reminders.png")));
     // "现在执行" is the window's default button.
     x.pressKeys(missed, {QStringLiteral("Return")});
     EXPECT_FALSE(x.waitForWindow(QStringLiteral("提醒"), program->processId(), 30000).isEmpty())
