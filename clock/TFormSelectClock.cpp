@@ -151,11 +151,12 @@ void TFormSelectClock::ApplyRecord(const ClockRecord& record) {
         country_ = restore(parts[1]);
         city_ = restore(parts[2]);
     }
-    // Each preview draws its own face with the hands that face needs.
+    // Each preview draws its own face with the hands that face needs, in the city's zone.
+    const ZoneClock zone = ClockZone(working_, db_);
     for (int n = 0; n < kPreviewCount; ++n) {
         ClockRecord preview = working_;
         preview.face = n;
-        FrameClock[n]->SetupClock(preview);
+        FrameClock[n]->SetupClock(preview, zone);
     }
 }
 

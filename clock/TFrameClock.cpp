@@ -103,14 +103,14 @@ TFrameClock::TFrameClock(QWidget* owner) : QFrame(owner) {
 TFrameClock::~TFrameClock() = default;
 
 void TFrameClock::SetupClock(const ClockRecord& clock) {
-    setup(clock, ClockZone(clock));
+    SetupClock(clock, ClockZone(clock));
 }
 
 void TFrameClock::SetupLocalClock(const ClockRecord& clock) {
-    setup(clock, ZoneClock::Local());
+    SetupClock(clock, ZoneClock::Local());
 }
 
-void TFrameClock::setup(const ClockRecord& clock, const ZoneClock& zone) {
+void TFrameClock::SetupClock(const ClockRecord& clock, const ZoneClock& zone) {
     clock_ = clock;
     zone_ = zone;
     QString city = fieldText(clock_.city);

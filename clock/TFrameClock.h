@@ -23,6 +23,8 @@ public:
     void SetupClock(const ClockRecord& clock);
     // The main window's own clock: the computer's local time under the record's name and face.
     void SetupLocalClock(const ClockRecord& clock);
+    // A clock whose zone the caller has looked up already.
+    void SetupClock(const ClockRecord& clock, const ZoneClock& zone);
     void StartClock();
 
     // The moment's wall time in this frame's zone.
@@ -56,7 +58,6 @@ private:
     void drawTaperedHand(QImage& target, int v, int length, QRgb colour) const;
     void drawSecondHand(QImage& target, int second) const;
     void armTimer();
-    void setup(const ClockRecord& clock, const ZoneClock& zone);
 
     CDCBuffer working_;
     CDCBuffer cache_;

@@ -158,6 +158,22 @@ TEST_F(SelectClockDialog, AllTenPreviewsShowTheChosenCityEachOnItsOwnFace) {
     }
 }
 
+TEST(SelectClockPreview, ShowsTheCitysTimeInForceNow) {
+    ScopedTimeZone shanghai("Asia/Shanghai");
+    int flag = 0;
+    TFormSelectClock dialog(nullptr, defaultLocalClock(), flag, realDatabasePath());
+    choose(dialog.ComboBox1, QStringLiteral("欧洲"));
+    choose(dialog.ComboBox2, QStringLiteral("英国"));
+    choose(dialog.ComboBox3, QStringLiteral("London 伦敦"));
+    const QDateTime july(QDate(2026, 7, 1), QTime(12, 0), Qt::UTC);
+    const QDateTime december(QDate(2026, 12, 1), QTime(12, 0), Qt::UTC);
+    for (int n = 0; n < TFormSelectClock::kPreviewCount; ++n) {
+        EXPECT_EQ(dialog.FrameClock[n]->ClockHour(july), 13) << n;
+        EXPECT_EQ(dialog.FrameClock[n]->ClockHour(december), 12) << n;
+    }
+    EXPECT_EQ(dialog.WorkingRecord().zoneHours, 0) << "the record keeps the standard offset";
+}
+
 TEST_F(SelectClockDialog, ConfirmingRefreshesTheOffsetAndTakesTheCheckedFace) {
     ClockRecord clock = record(3, 15, QStringLiteral("亚洲,中国,Guangzhou 广州"), 5);
     whenShown([](TFormSelectClock& dialog) {
