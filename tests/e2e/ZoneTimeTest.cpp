@@ -64,14 +64,6 @@ ConfigBytes::Task reminderAtEight() {
     return t;
 }
 
-QImage windowImage(const XSession& x, const QString& window, const QString& path) {
-    QProcess import;
-    import.setProcessEnvironment(x.environment());
-    import.start(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
-    import.waitForFinished(20000);
-    return QImage(path);
-}
-
 // Points along a hand standing at v (0 up, 15 right) on the face centred at c that have a
 // dark pixel next to them (the hands are thin antialiased lines).
 int darkAlong(const QImage& image, QPoint c, int v) {
@@ -102,8 +94,9 @@ TEST_F(ZoneTime, ALondonClockShowsSummerTime) {
     QDeadlineTimer settle(1500);
     waitFor([&] { return settle.hasExpired(); }, 3000);
     QDir().mkpath(screenshotDir());
-    const QImage image =
-        windowImage(x, window, screenshotDir() + QStringLiteral("/london-summer-main.png"));
+    const QString png = screenshotDir() + QStringLiteral("/london-summer-main.png");
+    ASSERT_TRUE(x.screenshot(png, window));
+    const QImage image(png);
     ASSERT_FALSE(image.isNull());
     // The extra clock's face is centred 10 + 60 pixels into its frame, right of the local one.
     const QPoint london(140 + 70, 70);

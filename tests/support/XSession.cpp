@@ -273,10 +273,10 @@ QSize XSession::windowSize(const QString& windowId) const {
     return QSize(w, h);
 }
 
-bool XSession::screenshot(const QString& pngPath) const {
+bool XSession::screenshot(const QString& pngPath, const QString& windowId) const {
     QProcess p;
     p.setProcessEnvironment(environment());
-    p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), pngPath});
+    p.start(QStringLiteral("import"), {QStringLiteral("-window"), windowId, pngPath});
     return p.waitForFinished(30000) && p.exitCode() == 0;
 }
 

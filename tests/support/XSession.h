@@ -56,8 +56,8 @@ public:
     void closeWindow(const QString& windowId) const;
     // Width and height of a window, as xdotool reports them.
     QSize windowSize(const QString& windowId) const;
-    // Saves a screenshot of the whole screen as PNG.
-    bool screenshot(const QString& pngPath) const;
+    // Saves a screenshot of the whole screen, or of one window, as PNG.
+    bool screenshot(const QString& pngPath, const QString& windowId = QStringLiteral("root")) const;
 
 private:
     bool claimDisplay(int number);
