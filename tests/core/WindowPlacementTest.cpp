@@ -1,0 +1,56 @@
+// Where new windows open: never exactly on another window of their kind or on the main window.
+
+#include "app/WindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QRect kScreen(0, 0, 1280, 1024);
+const QSize kReminder(494 + 12, 160 + 36);
+const QSize kStopwatch(338 + 12, 107 + 36);
+} // namespace
+
+TEST(WindowPlacement, RemindersCascadeAndStayOnScreen) {
+    const QPoint centre(387, 414);
+    QRect previous(cascadedPlace(centre, 0, kReminder, kScreen), kReminder);
+    EXPECT_EQ(previous.topLeft(), centre);
+    for (int i = 1; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        const QRect next(cascadedPlace(centre, i, kReminder, kScreen), kReminder);
+        EXPECT_TRUE(kScreen.contains(next));
+        EXPECT_NE(next.topLeft(), previous.topLeft());
+        if (next.y() > previous.y())
+            EXPECT_GT(next.x(), previous.x()) << "lower and to the right";
+        else
+            EXPECT_EQ(next.topLeft(), centre) << "starts over before leaving the screen";
+        previous = next;
+    }
+}
+
+TEST(WindowPlacement, StopwatchesBesideTheMainWindow) {
+    const struct {
+        const char* what;
+        QRect main;
+    } cases[] = {
+        {"main window on the left", QRect(20, 60, 160, 500)},
+        {"main window at the right edge", QRect(1110, 100, 170, 700)},
+        {"main window in the middle", QRect(560, 0, 160, 1024)},
+        {"main window as wide as the screen", QRect(0, 0, 1280, 200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<QRect> opened;
+        for (int i = 0; i < 12; ++i) {
+            const QRect w(placeBeside(c.main, i, kStopwatch, kScreen), kStopwatch);
+            EXPECT_TRUE(kScreen.contains(w)) << i;
+            if (c.main.width() > kScreen.width() / 2)
+                continue; // no room beside it: only kept on the screen
+            EXPECT_FALSE(w.intersects(c.main)) << i;
+            for (const QRect& other : opened)
+                EXPECT_NE(w.topLeft(), other.topLeft()) << i;
+            opened.push_back(w);
+        }
+    }
+    const QRect main(20, 60, 160, 500);
+    EXPECT_EQ(placeBeside(main, 0, kStopwatch, kScreen).y(), main.top()) << "level with it";
+}
