@@ -52,10 +52,14 @@ private:
     void drawTaperedHand(QImage& target, int v, int length, QRgb colour) const;
     void drawSecondHand(QImage& target, int second) const;
     void armTimer();
+    void showCityName(const QString& city);
+    // Name and description (city, time of day, date) for screen readers, each minute.
+    void describeForScreenReaders(const QDateTime& clockTime);
 
     CDCBuffer working_;
     CDCBuffer cache_;
     int cachedMinute_ = -1;
     HandStyle hands_;
     ClockRecord clock_;
+    QString cityName_;
 };
