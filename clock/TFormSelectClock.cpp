@@ -111,6 +111,8 @@ void TFormSelectClock::createControls() {
     };
     SpeedButton2 = makeButton("SpeedButton2", "确定选择", 330);
     SpeedButton1 = makeButton("SpeedButton1", "取消选择", 524);
+    giveCommandPicture(SpeedButton2);
+    giveCommandPicture(SpeedButton1);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFormSelectClock::SpeedButton2Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormSelectClock::SpeedButton1Click);
 }

@@ -226,6 +226,8 @@ void TForm3::createButtons() {
     };
     SpeedButton1 = make("SpeedButton1", 305, QStringLiteral("取消保存"));
     SpeedButton2 = make("SpeedButton2", 424, QStringLiteral("确定保存"));
+    giveCommandPicture(SpeedButton1);
+    giveCommandPicture(SpeedButton2);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm3::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm3::SpeedButton2Click);
 }
