@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/Accessibility.h"
 #include "app/AppPaths.h"
 #include "app/Desktop.h"
 #include "app/InstanceLock.h"
@@ -55,6 +56,7 @@ int RunApplication(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
     installQtChineseTexts(app);
     widenMessageBoxes(app);
+    nameControlsOfEveryWindow(app);
     // Each window has a palette of its own, so the pictures the style caches for its buttons
     // are never found again; a small cache keeps them from piling up to Qt's 10 MB.
     QPixmapCache::setCacheLimit(kPixmapCacheKiB);

@@ -1,5 +1,6 @@
 // The task editor TForm3, offscreen.
 
+#include "app/Accessibility.h"
 #include "app/DateText.h"
 #include "speech/TalkThread.h"
 #include "tasks/Scheduler.h"
@@ -511,4 +512,28 @@ TEST_F(Editor, SpeechTestSkipsBlankText) {
     EXPECT_NE(played[1].bytes.size(), kBell2Size) << "only one request was spoken";
     EXPECT_NE(played[2].bytes.size(), kBell2Size);
     CloseSpeechEngine();
+}
+
+TEST_F(Editor, ScreenReadersGetANameForEveryFieldAndPictureButton) {
+    auto editor = open(_RecordStruct{}, TForm3::NewTask);
+    nameControlsForScreenReaders(*editor);
+    const struct {
+        QWidget* control;
+        const char* name;
+    } cases[] = {
+        {editor->ComboBox1, "任务类型"},
+        {editor->BitBtn_warning_play, "试听"},
+        {editor->BitBtn_exce, "试运行"},
+        {editor->CheckBox_soundword, "语音朗读"},
+        {editor->RunMode_capImageShellExecute_move, "运行方式"},
+        {editor->param_ShellExecute, "程序参数"},
+        {editor->ComboBox2, "周期"},
+        {editor->DateTimePicker2, "设定时间"},
+        {editor->CSpinEdit2, "如果超过"},
+        {editor->CSpinEdit1, "设定时长"},
+        {editor->ComboBox4, "周期"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.control->accessibleName(), QString::fromUtf8(c.name))
+            << c.control->objectName().toStdString();
 }
