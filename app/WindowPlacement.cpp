@@ -36,6 +36,16 @@ QPoint placeBeside(const QRect& anchor, int index, const QSize& frame, const QRe
     const int left = anchor.left() - kGap - frame.width() - (column - rightColumns) * columnStep;
     if (left >= screen.left())
         return {left, y};
-    // No room on either side: cascading from the screen's left edge.
+    // A wide main window: below it, else above it, side by side.
+    const int perRow = std::max(1, (screen.width() + kGap) / columnStep);
+    const int below = anchor.bottom() + 1 + kGap, above = anchor.top() - kGap - frame.height();
+    const int rowStart = std::max(
+        screen.left(), std::min(anchor.left(), screen.right() + 1 + kGap - perRow * columnStep));
+    const int x = rowStart + std::max(0, index) % perRow * columnStep;
+    if (below + frame.height() <= screen.bottom() + 1)
+        return {x, below};
+    if (above >= screen.top())
+        return {x, above};
+    // No room anywhere around it: cascading from the screen's left edge.
     return cascadedPlace(QPoint(screen.left(), top), index, frame, screen);
 }

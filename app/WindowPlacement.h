@@ -13,5 +13,6 @@ inline constexpr QSize kFrameAllowance(12, 36);
 QPoint cascadedPlace(const QPoint& first, int index, const QSize& frame, const QRect& screen);
 
 // A window of size frame beside anchor (the main window): to its right when there is room,
-// else to its left; several stack downward, then in a further column.
+// else to its left, several stacking downward, then in a further column; beside a main window
+// too wide for that, below or above it.
 QPoint placeBeside(const QRect& anchor, int index, const QSize& frame, const QRect& screen);

@@ -31,26 +31,31 @@ TEST(WindowPlacement, StopwatchesBesideTheMainWindow) {
     const struct {
         const char* what;
         QRect main;
+        int windows; // how many open without covering each other
     } cases[] = {
-        {"main window on the left", QRect(20, 60, 160, 500)},
-        {"main window at the right edge", QRect(1110, 100, 170, 700)},
-        {"main window in the middle", QRect(560, 0, 160, 1024)},
-        {"main window as wide as the screen", QRect(0, 0, 1280, 200)},
+        {"main window on the left", QRect(20, 60, 160, 500), 12},
+        {"main window at the right edge", QRect(1110, 100, 170, 700), 12},
+        {"main window in the middle", QRect(560, 0, 160, 1024), 12},
+        {"wide main window in the middle", QRect(330, 400, 620, 210), 3},
+        {"wide main window at the bottom", QRect(0, 800, 1280, 224), 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<QRect> opened;
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < c.windows; ++i) {
             const QRect w(placeBeside(c.main, i, kStopwatch, kScreen), kStopwatch);
             EXPECT_TRUE(kScreen.contains(w)) << i;
-            if (c.main.width() > kScreen.width() / 2)
-                continue; // no room beside it: only kept on the screen
             EXPECT_FALSE(w.intersects(c.main)) << i;
             for (const QRect& other : opened)
-                EXPECT_NE(w.topLeft(), other.topLeft()) << i;
+                EXPECT_FALSE(w.intersects(other)) << i;
             opened.push_back(w);
         }
     }
+    // Nowhere to go: still on the screen.
+    const QRect everywhere(0, 0, 1280, 1024);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(
+            kScreen.contains(QRect(placeBeside(everywhere, i, kStopwatch, kScreen), kStopwatch)));
     const QRect main(20, 60, 160, 500);
     EXPECT_EQ(placeBeside(main, 0, kStopwatch, kScreen).y(), main.top()) << "level with it";
 }
