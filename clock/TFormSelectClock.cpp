@@ -99,6 +99,7 @@ void TFormSelectClock::createControls() {
         FrameClock[n] = frame;
         auto* radio = named(new QRadioButton(this), QStringLiteral("RadioButton%1").arg(n + 1));
         radio->setGeometry(x + kFrameWidth / 2 - 8, y + kFrameHeight + 4, 18, 18);
+        radio->setAccessibleName(QStringLiteral("表盘%1").arg(n + 1)); // its face is its caption
         RadioButton[n] = radio;
     }
 
