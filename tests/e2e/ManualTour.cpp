@@ -194,7 +194,26 @@ TEST_F(Tour, EveryWindow) {
     const QString editor = clickFor(list, QPoint(650, 60), QStringLiteral("任务设定"));
     ASSERT_FALSE(editor.isEmpty());
     shoot(QStringLiteral("editor"), {editor});
-    x.pressKeys(editor, {QStringLiteral("Escape")});
+    x.closeWindow(editor);
+    waitFor([&] {
+        return x.visibleWindows(QStringLiteral("任务设定"), program->processId()).isEmpty();
+    });
+    // Qt's own file dialog, in Chinese: the sound reminder's "浏览...".
+    x.click(list, QPoint(200, 81 + 60)); // the second row
+    const QString soundEditor = clickFor(list, QPoint(650, 60), QStringLiteral("任务设定"));
+    ASSERT_FALSE(soundEditor.isEmpty());
+    const QString files = clickFor(soundEditor, QPoint(467, 77), QStringLiteral("选择提醒声音"));
+    if (files.isEmpty())
+        x.screenshot(out + QStringLiteral("/no-file-dialog.png"));
+    EXPECT_FALSE(files.isEmpty()) << "no file dialog";
+    if (!files.isEmpty()) {
+        shoot(QStringLiteral("filedialog"), {files});
+        x.closeWindow(files);
+        waitFor([&] {
+            return x.visibleWindows(QStringLiteral("选择提醒声音"), program->processId()).isEmpty();
+        });
+    }
+    x.closeWindow(soundEditor);
     waitFor([&] {
         return x.visibleWindows(QStringLiteral("任务设定"), program->processId()).isEmpty();
     });

@@ -8,7 +8,7 @@ shots="$(mktemp -d)"
 trap 'rm -rf "$shots"' EXIT
 TIKKO_MANUAL_SHOTS="$shots" build/tests/manual_tour >/dev/null
 made=()
-for name in main reminder tasks editor stopwatch world settings message about; do
+for name in main reminder tasks editor filedialog stopwatch world settings message about; do
     cp "$shots/$name.png" "data/manual/screenshots/$name.png"
     made+=("data/manual/screenshots/$name.png")
 done
