@@ -1,9 +1,11 @@
 #include "app/Application.h"
 
+#include "app/Accessibility.h"
 #include "app/AppPaths.h"
 #include "app/Desktop.h"
 #include "app/InstanceLock.h"
 #include "app/Option.h"
+#include "app/QtTexts.h"
 #include "app/TForm1.h"
 
 #include <QApplication>
@@ -52,6 +54,9 @@ int RunApplication(int argc, char** argv) {
     // The program lives on while its window is hidden and other windows close.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
+    installQtChineseTexts(app);
+    widenMessageBoxes(app);
+    nameControlsOfEveryWindow(app);
     // Each window has a palette of its own, so the pictures the style caches for its buttons
     // are never found again; a small cache keeps them from piling up to Qt's 10 MB.
     QPixmapCache::setCacheLimit(kPixmapCacheKiB);

@@ -1,7 +1,9 @@
 #include "app/WindowLook.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QToolButton>
 #include <QWidget>
 
 void applyWindowLook(QWidget& window) {
@@ -26,4 +28,26 @@ void applyDialogStyle(QWidget& window, QSize clientSize) {
     applyWindowLook(window);
     window.setFixedSize(clientSize);
     centreOnScreen(window);
+}
+
+void giveCommandPicture(QAbstractButton* button) {
+    const QString text = button->text();
+    const char* picture = text.startsWith(QStringLiteral("确定"))   ? "small_confirm"
+                          : text.startsWith(QStringLiteral("取消")) ? "small_cancel"
+                          : text == QStringLiteral("添加")          ? "small_add"
+                          : text == QStringLiteral("修改")          ? "small_change"
+                          : text == QStringLiteral("删除")          ? "small_delete"
+                                                                    : nullptr;
+    if (picture)
+        button->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(picture))));
+    button->setIconSize(QSize(16, 16));
+    if (auto* flat = qobject_cast<QToolButton*>(button)) {
+        flat->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        // Flat until the mouse is over it, then framed, so it reads as a button.
+        flat->setStyleSheet(QStringLiteral(
+            "QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 2px 6px; }"
+            "QToolButton:hover { border-color: #3c7fb1; background: #e5f1fb; }"
+            "QToolButton:pressed { border-color: #2c628b; background: #cce4f7; }"
+            "QToolButton:focus { border-color: #9bbfdc; }"));
+    }
 }

@@ -99,6 +99,7 @@ void TFormSelectClock::createControls() {
         FrameClock[n] = frame;
         auto* radio = named(new QRadioButton(this), QStringLiteral("RadioButton%1").arg(n + 1));
         radio->setGeometry(x + kFrameWidth / 2 - 8, y + kFrameHeight + 4, 18, 18);
+        radio->setAccessibleName(QStringLiteral("表盘%1").arg(n + 1)); // its face is its caption
         RadioButton[n] = radio;
     }
 
@@ -111,6 +112,8 @@ void TFormSelectClock::createControls() {
     };
     SpeedButton2 = makeButton("SpeedButton2", "确定选择", 330);
     SpeedButton1 = makeButton("SpeedButton1", "取消选择", 524);
+    giveCommandPicture(SpeedButton2);
+    giveCommandPicture(SpeedButton1);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFormSelectClock::SpeedButton2Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormSelectClock::SpeedButton1Click);
 }

@@ -1,6 +1,7 @@
 #include "clock/TFrameClock.h"
 
 #include "app/Option.h"
+#include "app/TextFit.h"
 #include "clock/AntialiasedLine.h"
 #include "clock/ClockPictures.h"
 
@@ -117,7 +118,7 @@ void TFrameClock::SetupClock(const ClockRecord& clock, const ZoneClock& zone) {
     city.replace(QLatin1Char(' '), QLatin1Char('|'));
     const QStringList parts = city.split(QLatin1Char(','));
     if (parts.size() == 3)
-        Label1->setText(QString(parts[2]).replace(QLatin1Char('|'), QLatin1Char(' ')));
+        showCityName(QString(parts[2]).replace(QLatin1Char('|'), QLatin1Char(' ')));
     cachedMinute_ = -1;
     toTransparent(facePictureOrBlank(clock_.face), cache_.Image());
     // Every face starts from the construction values, so white hands never stay on a light face.
@@ -149,10 +150,33 @@ void TFrameClock::Redraw(const QDateTime& now) {
     const ClockFields fields = clockFields(ClockTime(now));
     if (fields.minute == cachedMinute_)
         copyPicture(cache_.Image(), working_.Image());
-    else
+    else {
         composeMinute(fields);
+        describeForScreenReaders(ClockTime(now));
+    }
     drawSecondHand(working_.Image(), LocalSecond(now));
     PaintBox1->update();
+}
+
+void TFrameClock::showCityName(const QString& city) {
+    // A long name keeps its start, which is what tells cities apart.
+    cityName_ = city;
+    setElidedText(Label1, city);
+}
+
+void TFrameClock::describeForScreenReaders(const QDateTime& clockTime) {
+    static const char16_t weekdays[] = u"日一二三四五六";
+    const QDate date = clockTime.date();
+    const QString& city = cityName_;
+    const QString time = clockTime.toString(QStringLiteral("HH:mm"));
+    setAccessibleName(QStringLiteral("时钟 %1 %2").arg(city, time));
+    setAccessibleDescription(QStringLiteral("%1 %2年%3月%4日 星期%5 %6")
+                                 .arg(city)
+                                 .arg(date.year())
+                                 .arg(date.month())
+                                 .arg(date.day())
+                                 .arg(QChar(weekdays[date.dayOfWeek() % 7]))
+                                 .arg(time));
 }
 
 void TFrameClock::composeMinute(const ClockFields& fields) {

@@ -58,6 +58,9 @@ private:
     void drawTaperedHand(QImage& target, int v, int length, QRgb colour) const;
     void drawSecondHand(QImage& target, int second) const;
     void armTimer();
+    void showCityName(const QString& city);
+    // Name and description (city, time of day, date) for screen readers, each minute.
+    void describeForScreenReaders(const QDateTime& clockTime);
 
     CDCBuffer working_;
     CDCBuffer cache_;
@@ -65,4 +68,5 @@ private:
     HandStyle hands_;
     ClockRecord clock_;
     ZoneClock zone_ = ZoneClock::Local();
+    QString cityName_;
 };

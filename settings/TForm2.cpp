@@ -185,6 +185,9 @@ void TForm2::createControls() {
     };
     SpeedButton2 = flatButton("SpeedButton2", "确定保存", 240);
     SpeedButton1 = flatButton("SpeedButton1", "取消保存", 420);
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{BitBtn4, BitBtn6, BitBtn7,
+                                                                      SpeedButton2, SpeedButton1})
+        giveCommandPicture(b);
 
     connect(BitBtn5, &QPushButton::clicked, this, &TForm2::BitBtn5Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TForm2::BitBtn4Click);

@@ -28,8 +28,10 @@ TFormaboutUs::TFormaboutUs(QWidget* owner)
     Label8->setFont(titleFont);
     Label_Version = addLabel("Label_Version", 271, 24, QString());
     addLabel("Label2", 120, 49, QStringLiteral("免费软件，欢迎使用和传播。"));
-    Label3 = addLabel("Label3", 120, 71, productPageUrl(ProductPage::WebSite).toString());
+    // A raw file address means little to a reader; the address stays the link's target.
+    Label3 = addLabel("Label3", 120, 71, QStringLiteral("Tikko定时提醒 使用手册"));
     Label3->setFixedWidth(310);
+    Label3->setToolTip(productPageUrl(ProductPage::WebSite).toDisplayString());
     Label3->setCursor(Qt::PointingHandCursor);
     QPalette linkPalette = Label3->palette();
     linkPalette.setColor(QPalette::WindowText, Qt::blue);

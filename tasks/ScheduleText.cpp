@@ -36,15 +36,17 @@ QString scheduleText(const _RecordStruct& task) {
         return QString();
     const QString validity = QStringLiteral(" 有效范围：%1分钟").arg(task.graceMinutes);
     const QString minutes = QString::number(task.runMinutes) + QStringLiteral("分钟") + validity;
+    // A date run into a time ("2026/12/1216:23:00") reads as a wrong date.
+    const QString dateTime = date + QLatin1Char(' ') + time;
     switch (task.repeatKind) {
     case RepeatDaily:
         return QStringLiteral("每天 ") + minutes;
     case RepeatWeekly:
         return weekly + minutes;
     case RepeatOnDate:
-        return date + time + QLatin1Char(' ') + minutes;
+        return dateTime + QLatin1Char(' ') + minutes;
     case RepeatForever:
-        return QStringLiteral("从") + date + time + QStringLiteral("累积计时:") +
+        return QStringLiteral("从") + dateTime + QStringLiteral("累积计时:") +
                span(task.runMinutes) + validity;
     default:
         return QString();

@@ -142,6 +142,8 @@ void TForm3::createUpperControls() {
     BitBtn_exce = button(this, "BitBtn_exce", QRect(507, 66, 23, 25), QString());
     for (QPushButton* test : {BitBtn_warning_play, BitBtn_exce})
         test->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    BitBtn_warning_play->setToolTip(QStringLiteral("试听"));
+    BitBtn_exce->setToolTip(QStringLiteral("试运行"));
     Label19_capImageShellExecute_move =
         label(this, "Label19_capImageShellExecute_move", 131, 97, QStringLiteral("运行方式："), 66);
     RunMode_capImageShellExecute_move =
@@ -226,6 +228,8 @@ void TForm3::createButtons() {
     };
     SpeedButton1 = make("SpeedButton1", 305, QStringLiteral("取消保存"));
     SpeedButton2 = make("SpeedButton2", 424, QStringLiteral("确定保存"));
+    giveCommandPicture(SpeedButton1);
+    giveCommandPicture(SpeedButton2);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm3::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm3::SpeedButton2Click);
 }

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
@@ -21,10 +22,13 @@ const QString kNothingSelected = QStringLiteral("没有项目被选中");
 
 struct Column {
     const char* caption;
-    int width;
+    int share; // of the view's width, in 1/800
 };
 const Column kColumns[] = {{"任务类型", 100}, {"定时", 300}, {"提醒内容", 200}, {"备注", 200}};
 constexpr int kColumnCount = int(std::size(kColumns));
+constexpr int kShares = 800;
+// What the controls keep from the right and bottom edges as the window is resized.
+constexpr int kTableRight = 32, kTableBottom = 78, kButtonsRight = 244, kSaveBottom = 62;
 
 void setCell(QTableWidget* table, int row, int column, const QString& text) {
     QTableWidgetItem* item = table->item(row, column);
@@ -66,13 +70,15 @@ void TForm4::createControls() {
     BitBtn3 = button("BitBtn3", 544, QStringLiteral("添加"));
     BitBtn9 = button("BitBtn9", 616, QStringLiteral("修改"));
     BitBtn8 = button("BitBtn8", 688, QStringLiteral("删除"));
+    for (QPushButton* b : {BitBtn3, BitBtn9, BitBtn8})
+        giveCommandPicture(b);
 
     ListView1 =
         placed(new QTableWidget(0, kColumnCount, this), "ListView1", QRect(41, 81, 715, 385));
     QStringList captions;
     for (int c = 0; c < kColumnCount; ++c) {
         captions << QString::fromUtf8(kColumns[c].caption);
-        ListView1->setColumnWidth(c, kColumns[c].width);
+        ListView1->setColumnWidth(c, kColumns[c].share);
     }
     ListView1->setHorizontalHeaderLabels(captions);
     ListView1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -97,12 +103,42 @@ void TForm4::createControls() {
     };
     SpeedButton1 = speedButton("SpeedButton1", 528, QStringLiteral("取消保存"));
     SpeedButton2 = speedButton("SpeedButton2", 650, QStringLiteral("确定保存"));
+    giveCommandPicture(SpeedButton1);
+    giveCommandPicture(SpeedButton2);
 
     connect(BitBtn3, &QPushButton::clicked, this, &TForm4::BitBtn3Click);
     connect(BitBtn9, &QPushButton::clicked, this, &TForm4::BitBtn9Click);
     connect(BitBtn8, &QPushButton::clicked, this, &TForm4::BitBtn8Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm4::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm4::SpeedButton2Click);
+}
+
+void TForm4::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (!ListView1)
+        return;
+    const int w = width(), h = height();
+    const QRect table = ListView1->geometry();
+    ListView1->setGeometry(table.x(), table.y(), std::max(100, w - kTableRight - table.x()),
+                           std::max(60, h - kTableBottom - table.y()));
+    const int left = w - kButtonsRight;
+    BitBtn3->move(left, BitBtn3->y());
+    BitBtn9->move(left + 72, BitBtn9->y());
+    BitBtn8->move(left + 144, BitBtn8->y());
+    SpeedButton1->move(left - 16, h - kSaveBottom);
+    SpeedButton2->move(left + 106, h - kSaveBottom);
+}
+
+void TForm4::fitColumns() {
+    // Every column in view, the last one taking what rounding leaves.
+    const int view = ListView1->viewport()->width();
+    int used = 0;
+    for (int c = 0; c + 1 < kColumnCount; ++c) {
+        const int w = view * kColumns[c].share / kShares;
+        ListView1->setColumnWidth(c, w);
+        used += w;
+    }
+    ListView1->setColumnWidth(kColumnCount - 1, std::max(20, view - used));
 }
 
 void TForm4::FormCreate() {
@@ -189,6 +225,7 @@ void TForm4::BitBtn8Click() {
     ListView1->removeRow(row);
     rows_.erase(rows_.begin() + row);
     ListView1->clearSelection();
+    Label_count1->setText(QString::number(ListView1->rowCount()));
 }
 
 void TForm4::SpeedButton2Click() {
@@ -215,6 +252,8 @@ void TForm4::SpeedButton1Click() {
 }
 
 bool TForm4::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == ListView1->viewport())
+        fitColumns();
     if (event->type() == QEvent::MouseButtonDblClick && watched == ListView1->viewport()) {
         // After the view has handled the click that chose the row.
         QMetaObject::invokeMethod(this, &TForm4::ListView1DblClick, Qt::QueuedConnection);

@@ -49,6 +49,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Row {
@@ -57,6 +58,7 @@ private:
     };
 
     void createControls();
+    void fitColumns();
     void FormCreate();
     void writeRow(int row, const _RecordStruct& task, bool rewritten);
     int selectedRow() const;

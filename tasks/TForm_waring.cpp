@@ -1,13 +1,17 @@
 #include "tasks/TForm_waring.h"
 
+#include "app/TextFit.h"
 #include "app/WindowLook.h"
+#include "app/WindowPlacement.h"
 #include "speech/TalkThread.h"
 #include "tasks/PlaySound.h"
 #include "tasks/ScheduleText.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTime>
 #include <QTimer>
@@ -18,6 +22,15 @@ QFont pixelFont(const char* family, int pixels, bool bold = false) {
     f.setPixelSize(pixels);
     f.setBold(bold);
     return f;
+}
+
+// The clock's own faces are rare outside Windows; narrow bold faces that Debian has stand in,
+// and the size gives way until every hour or minute fits beside the colon.
+QFont clockFont(const char* family, int pixels, bool bold, int count, int width) {
+    QFont f = pixelFont(family, pixels, bold);
+    f.setFamilies({QString::fromLatin1(family), QStringLiteral("Nimbus Sans Narrow"),
+                   QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+    return fontFitting(f, twoDigitTexts(count), width);
 }
 
 void setTextColour(QLabel* label, const QColor& colour) {
@@ -35,6 +48,7 @@ TForm_waring::TForm_waring(QWidget* owner, const _RecordStruct& task)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("提醒"));
     applyDialogStyle(*this, QSize(494, 160));
+    cascadeOverOthers();
 
     Image1 = addLabel("Image1", QRect(16, 8, 32, 32), QString());
     Image1->setScaledContents(true);
@@ -42,7 +56,7 @@ TForm_waring::TForm_waring(QWidget* owner, const _RecordStruct& task)
 
     Label_hour = addLabel("Label_hour", QRect(380, 0, 31, 38), QString());
     Label_hour->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label_hour->setFont(pixelFont("Comic Sans MS", 29, true));
+    Label_hour->setFont(clockFont("Comic Sans MS", 29, true, 24, Label_hour->width()));
     Label_ss = addLabel("Label_ss", QRect(411, 5, 7, 22), QStringLiteral(":"));
     Label_ss->setFont(pixelFont("Arial monospaced for SAP", 19, true));
     Label_ss->setAutoFillBackground(true);
@@ -50,7 +64,8 @@ TForm_waring::TForm_waring(QWidget* owner, const _RecordStruct& task)
     colon.setColor(QPalette::Window, Qt::black);
     Label_ss->setPalette(colon);
     Label_minute = addLabel("Label_minute", QRect(420, 6, 22, 22), QString());
-    Label_minute->setFont(pixelFont("Arial monospaced for SAP", 19));
+    Label_minute->setFont(
+        clockFont("Arial monospaced for SAP", 19, false, 60, Label_minute->width()));
     setTextColour(Label_minute, QColor(128, 128, 0));
 
     const QFont small = pixelFont("MS Sans Serif", 11);
@@ -93,6 +108,15 @@ TForm_waring::TForm_waring(QWidget* owner, const _RecordStruct& task)
     FormCreate();
 }
 
+void TForm_waring::cascadeOverOthers() {
+    // Reminders firing together would open exactly on top of each other.
+    int open = 0;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        open += w != this && w->isVisible() && qobject_cast<const TForm_waring*>(w);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(cascadedPlace(pos(), open, size() + kFrameAllowance, screen->availableGeometry()));
+}
+
 QLabel* TForm_waring::addLabel(const char* name, const QRect& place, const QString& text) {
     auto* label = new QLabel(text, this);
     label->setObjectName(QLatin1String(name));
@@ -102,9 +126,9 @@ QLabel* TForm_waring::addLabel(const char* name, const QRect& place, const QStri
 
 void TForm_waring::FormCreate() {
     setTextColour(Label_ss, Qt::black);
-    Label3->setText(scheduleText(task_));
+    setElidedText(Label3, scheduleText(task_));
     if (task_.taskType == TaskText)
-        Label1->setText(fieldText(task_.remindText));
+        setElidedText(Label1, fieldText(task_.remindText));
     Timer2Timer(); // the clock shows at once, not a second later
     alert();
 }

@@ -40,6 +40,7 @@ protected:
 private:
     void FormCreate();
     void alert();
+    void cascadeOverOthers();
     QLabel* addLabel(const char* name, const QRect& place, const QString& text);
 
     _RecordStruct task_;

@@ -91,6 +91,32 @@ TEST(TFrameClock, CityTextWithThreePartsNamesTheCity) {
     EXPECT_EQ(frame.Label1->text(), QStringLiteral("London  伦敦"));
 }
 
+TEST(TFrameClock, LongCityNameKeepsItsStart) {
+    TFrameClock frame;
+    const QString city = QStringLiteral("Krasnoyarsk 克拉斯诺亚尔斯克");
+    frame.SetupClock(clockRecord(0, 7, 0, QStringLiteral("亚洲,俄罗斯,") + city));
+    const QString shown = frame.Label1->text();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(city.startsWith(shown.chopped(1)));
+    EXPECT_LE(frame.Label1->fontMetrics().horizontalAdvance(shown), frame.Label1->width());
+    EXPECT_EQ(frame.Label1->toolTip(), city);
+    frame.SetupClock(clockRecord(0, 8, 0, QStringLiteral("亚洲,中国,Guangzhou 广州")));
+    EXPECT_TRUE(frame.Label1->toolTip().isEmpty()) << "a name that fits needs no tooltip";
+}
+
+TEST(TFrameClock, ScreenReadersHearCityTimeAndDateEachMinute) {
+    TFrameClock frame;
+    frame.SetupClock(clockRecord(0, 8, 0, QStringLiteral("亚洲,中国,Guangzhou 广州")));
+    frame.Redraw(tenToEleven(kSaturday));
+    EXPECT_EQ(frame.accessibleName(), QStringLiteral("时钟 Guangzhou 广州 10:50"));
+    EXPECT_EQ(frame.accessibleDescription(),
+              QStringLiteral("Guangzhou 广州 2025年1月11日 星期六 10:50"));
+    frame.Redraw(QDateTime(kSunday, QTime(0, 1, 2)));
+    EXPECT_EQ(frame.accessibleName(), QStringLiteral("时钟 Guangzhou 广州 00:01"));
+    EXPECT_EQ(frame.accessibleDescription(),
+              QStringLiteral("Guangzhou 广州 2025年1月5日 星期日 00:01"));
+}
+
 TEST(TFrameClock, DateBoxNumberIsRedOnSundayBlueOnSaturday) {
     struct Case {
         QDate date;

@@ -271,6 +271,9 @@ TEST_F(WithPassword, AboutBox) {
               QStringLiteral("5、世界主要城市时间查询。"));
     EXPECT_EQ(about->findChild<QLabel*>(QStringLiteral("Label5"))->pos(), QPoint(63, 263));
     EXPECT_FALSE(about->Image1->pixmap().isNull());
+    EXPECT_EQ(about->Label3->text(), QStringLiteral("Tikko定时提醒 使用手册"))
+        << "a readable caption, not the file address";
+    EXPECT_TRUE(about->Label3->toolTip().endsWith(QStringLiteral("manual/index.html")));
 
     for (int i = 0; i < 2; ++i) {
         QEvent enter(QEvent::Enter);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -179,4 +180,95 @@ TEST_F(Reminder, ColonBlinksAndTheClockRunsWhileHidden) {
     window->Timer2Timer();
     EXPECT_EQ(window->Label_minute->text(), QTime::currentTime().toString(QStringLiteral("mm")));
     delete window;
+}
+
+TEST_F(Reminder, RemindersFiringTogetherCascade) {
+    std::vector<std::unique_ptr<TForm_waring>> windows;
+    for (int i = 0; i < 3; ++i) {
+        windows.push_back(std::make_unique<TForm_waring>(nullptr, soundTask("")));
+        windows.back()->show();
+    }
+    for (size_t i = 1; i < windows.size(); ++i) {
+        const QPoint step = windows[i]->pos() - windows[i - 1]->pos();
+        EXPECT_GT(step.x(), 0) << i;
+        EXPECT_GT(step.y(), 0) << "each a little lower and to the right";
+        EXPECT_LT(step.manhattanLength(), 80) << "still close to the others";
+        EXPECT_TRUE(windows[i]->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+}
+
+namespace {
+// The first and last columns holding ink of dark text on a light ground, or {-1, -1}.
+std::pair<int, int> inkColumns(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 160) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+// The text drawn with the label's font and colours, with room to spare.
+QImage drawnWhole(const QLabel& label) {
+    QImage room(label.width() * 4, label.height() * 2, QImage::Format_RGB32);
+    room.fill(label.palette().color(QPalette::Window));
+    QPainter painter(&room);
+    painter.setFont(label.font());
+    painter.setPen(label.palette().color(QPalette::WindowText));
+    painter.drawText(room.rect(), Qt::AlignCenter, label.text());
+    painter.end();
+    return room;
+}
+} // namespace
+
+TEST_F(Reminder, EveryHourAndMinuteShowsWhole) {
+    TForm_waring window(nullptr, soundTask(""));
+    window.show();
+    const struct {
+        QLabel* label;
+        int count;
+    } fields[] = {{window.Label_hour, 24}, {window.Label_minute, 60}};
+    for (const auto& f : fields) {
+        for (int i = 0; i < f.count; ++i) {
+            const QString text = QString::asprintf("%02d", i);
+            SCOPED_TRACE(f.label->objectName().toStdString() + " " + text.toStdString());
+            f.label->setText(text);
+            const auto [wholeFirst, wholeLast] = inkColumns(drawnWhole(*f.label));
+            const auto [first, last] = inkColumns(f.label->grab().toImage());
+            ASSERT_GE(wholeFirst, 0);
+            // Cut text has ink up to the edge it overflows and is narrower than the whole.
+            if (f.label->alignment() & Qt::AlignRight)
+                EXPECT_GT(first, 0);
+            else
+                EXPECT_LT(last, f.label->width() - 1);
+            EXPECT_GE(last - first, wholeLast - wholeFirst - 1);
+        }
+    }
+    EXPECT_LE(window.Label_hour->geometry().right(), window.Label_ss->geometry().left())
+        << "the hour stays clear of the colon";
+}
+
+TEST_F(Reminder, LongTextsEndInAnEllipsisAndShowWholeInATooltip) {
+    _RecordStruct task;
+    task.taskType = TaskText;
+    task.triggerKind = TriggerRunTime;
+    task.repeatKind = RepeatForever;
+    task.runMinutes = 5256000;
+    task.graceMinutes = 5000;
+    setFieldText(task.dateText, QStringLiteral("2026/12/12"));
+    setFieldText(task.timeText, QStringLiteral("16:23:00"));
+    setFieldText(task.remindText, QStringLiteral("喝水"));
+    TForm_waring window(nullptr, task);
+    const QString whole =
+        QStringLiteral("从2026/12/12 16:23:00累积计时:3650天,0小时,0分 有效范围：5000分钟");
+    EXPECT_TRUE(window.Label3->text().endsWith(QChar(0x2026)))
+        << window.Label3->text().toStdString();
+    EXPECT_TRUE(whole.startsWith(window.Label3->text().chopped(1)));
+    EXPECT_EQ(window.Label3->toolTip(), whole);
+    EXPECT_EQ(window.Label1->text(), QStringLiteral("喝水")) << "a short text stays whole";
+    EXPECT_TRUE(window.Label1->toolTip().isEmpty());
 }

@@ -344,3 +344,21 @@ TEST(StopWatchWindows, RunningWindowsCloseWhenTheEventLoopEnds) {
     // Closed, and so freed with its ticker, before the loop handed back.
     EXPECT_TRUE(w.isNull());
 }
+
+TEST(StopWatchWindows, OpenBesideTheMainWindowAndNotOnEachOther) {
+    QWidget main;
+    main.setGeometry(40, 60, 170, 560);
+    main.show();
+    std::vector<QPointer<StopWatchWindow>> opened = {
+        OpenStopwatchWindow(&main), OpenCountdownWindow(&main), OpenStopwatchWindow(&main)};
+    for (size_t i = 0; i < opened.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(opened[i]);
+        EXPECT_FALSE(opened[i]->frameGeometry().intersects(main.frameGeometry()));
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(opened[i]->frameGeometry().intersects(opened[j]->frameGeometry()));
+    }
+    for (auto& w : opened)
+        w->close();
+    flushDeletions();
+}

@@ -147,7 +147,7 @@ TEST(RowTexts, CaptionScheduleAndContent) {
         {"program", program, QStringLiteral("启动外部程序"), QStringLiteral("启动外部程序"),
          QStringLiteral("每天 120分钟"), QStringLiteral("/usr/bin/env")},
         {"unknown type", counting, QString(), QString(),
-         QStringLiteral("从2026/12/0107:05:00累积计时:1天,1小时,0分"), QString()},
+         QStringLiteral("从2026/12/01 07:05:00累积计时:1天,1小时,0分"), QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

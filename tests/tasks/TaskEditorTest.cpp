@@ -1,5 +1,6 @@
 // The task editor TForm3, offscreen.
 
+#include "app/Accessibility.h"
 #include "app/DateText.h"
 #include "speech/TalkThread.h"
 #include "tasks/Scheduler.h"
@@ -9,12 +10,14 @@
 #include "tests/support/Wait.h"
 #include "tests/tasks/TaskDialogTesting.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -235,25 +238,29 @@ TEST_F(Editor, RunMinutesInWordsAndTheirLimit) {
 
     choose(editor->ComboBox4, RepeatDaily);
     EXPECT_EQ(editor->CSpinEdit1->maxValue(), 1439);
-    EXPECT_EQ(editor->CSpinEdit1->value(), 1500) << "a lower limit leaves the value";
-    EXPECT_EQ(editor->Label_ts->text(), QStringLiteral("1天 1小时 "));
-    EXPECT_EQ(editor->Label_help2->text(), runTimeDayHelp());
-
-    // The next change keeps within the limit.
-    editor->CSpinEdit1->stepDown();
-    EXPECT_EQ(editor->CSpinEdit1->value(), 1439);
+    EXPECT_EQ(editor->CSpinEdit1->value(), 1439) << "a lower limit pulls the value down in view";
     EXPECT_EQ(editor->Label_ts->text(), QStringLiteral("23小时 59分钟"));
+    EXPECT_EQ(editor->Label_help2->text(), runTimeDayHelp());
     editor->CSpinEdit1->stepUp();
     EXPECT_EQ(editor->CSpinEdit1->value(), 1439);
 }
 
-TEST_F(Editor, ValueAboveTheLimitIsStoredWithinIt) {
+// Typed by the user into the box, then the limit falls: what the box shows is what is stored.
+TEST_F(Editor, StoredRunMinutesAreTheOnesShown) {
     auto editor = open(_RecordStruct{}, TForm3::NewTask);
     editor->RadioButton2->click();
     choose(editor->ComboBox4, RepeatForever);
-    editor->CSpinEdit1->setValue(1500);
+    editor->CSpinEdit1->selectAll();
+    for (QChar digit : QStringLiteral("1500")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), Qt::NoModifier, digit);
+        QApplication::sendEvent(editor->CSpinEdit1, &key);
+    }
+    ASSERT_EQ(editor->CSpinEdit1->text(), QStringLiteral("1500"));
     choose(editor->ComboBox4, RepeatDaily);
-    EXPECT_EQ(confirm(*editor).runMinutes, 1439) << "a daily task runs at most a day";
+    const QString shown = editor->CSpinEdit1->text();
+    const _RecordStruct stored = confirm(*editor);
+    EXPECT_EQ(QString::number(stored.runMinutes), shown);
+    EXPECT_EQ(stored.runMinutes, 1439) << "a daily task runs at most a day";
 }
 
 TEST_F(Editor, LoadedRunMinutesFillTheirWords) {
@@ -505,4 +512,28 @@ TEST_F(Editor, SpeechTestSkipsBlankText) {
     EXPECT_NE(played[1].bytes.size(), kBell2Size) << "only one request was spoken";
     EXPECT_NE(played[2].bytes.size(), kBell2Size);
     CloseSpeechEngine();
+}
+
+TEST_F(Editor, ScreenReadersGetANameForEveryFieldAndPictureButton) {
+    auto editor = open(_RecordStruct{}, TForm3::NewTask);
+    nameControlsForScreenReaders(*editor);
+    const struct {
+        QWidget* control;
+        const char* name;
+    } cases[] = {
+        {editor->ComboBox1, "任务类型"},
+        {editor->BitBtn_warning_play, "试听"},
+        {editor->BitBtn_exce, "试运行"},
+        {editor->CheckBox_soundword, "语音朗读"},
+        {editor->RunMode_capImageShellExecute_move, "运行方式"},
+        {editor->param_ShellExecute, "程序参数"},
+        {editor->ComboBox2, "周期"},
+        {editor->DateTimePicker2, "设定时间"},
+        {editor->CSpinEdit2, "如果超过"},
+        {editor->CSpinEdit1, "设定时长"},
+        {editor->ComboBox4, "周期"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.control->accessibleName(), QString::fromUtf8(c.name))
+            << c.control->objectName().toStdString();
 }

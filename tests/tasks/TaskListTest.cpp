@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QTimer>
@@ -94,14 +95,34 @@ TEST_F(TaskList, EmptyListAndItsLayout) {
     EXPECT_EQ(list->ListView1->geometry(), QRect(41, 81, 715, 385));
     const QStringList captions = {QStringLiteral("任务类型"), QStringLiteral("定时"),
                                   QStringLiteral("提醒内容"), QStringLiteral("备注")};
-    const int widths[] = {100, 300, 200, 200};
     ASSERT_EQ(list->ListView1->columnCount(), 4);
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < 4; ++c)
         EXPECT_EQ(list->ListView1->horizontalHeaderItem(c)->text(), captions[c]);
-        EXPECT_EQ(list->ListView1->columnWidth(c), widths[c]);
-    }
     EXPECT_EQ(list->ListView1->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_EQ(list->ListView1->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+// The table follows the window, and "备注" is always in view without scrolling.
+TEST_F(TaskList, TableAndColumnsFollowTheWindow) {
+    auto list = open();
+    for (const QSize size : {QSize(788, 544), QSize(1100, 700), QSize(600, 400)}) {
+        SCOPED_TRACE(size.width());
+        list->resize(size);
+        QApplication::processEvents();
+        const QRect table = list->ListView1->geometry();
+        EXPECT_EQ(table.right(), size.width() - 33);
+        EXPECT_EQ(table.bottom(), size.height() - 79);
+        const QTableWidget* view = list->ListView1;
+        const int end = view->columnViewportPosition(3) + view->columnWidth(3);
+        EXPECT_LE(end, view->viewport()->width());
+        EXPECT_GE(end, view->viewport()->width() - 1) << "no blank strip after the last column";
+        EXPECT_GT(view->columnWidth(1), view->columnWidth(0)) << "the schedule has most room";
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        EXPECT_LE(list->SpeedButton2->geometry().right(), size.width());
+        EXPECT_LE(list->SpeedButton2->geometry().bottom(), size.height());
+        EXPECT_LT(list->SpeedButton2->geometry().top(), size.height() - 40);
+        EXPECT_GT(list->SpeedButton2->geometry().top(), table.bottom());
+    }
 }
 
 TEST_F(TaskList, RowsShowTheListedTasksInOrder) {
@@ -271,9 +292,8 @@ TEST_F(TaskList, CancelKeepsTheListButNotTheChanges) {
         setFieldText(tasks[0]->timeText, QStringLiteral("08:00:00"));
         auto list = open();
         c.act(*list);
-        EXPECT_EQ(list->Label_count1->text(),
-                  QString::number(std::max(3, list->ListView1->rowCount())))
-            << "a deletion leaves the count as it was";
+        EXPECT_EQ(list->Label_count1->text(), QString::number(list->ListView1->rowCount()))
+            << "the count follows every change of the rows";
         list->SpeedButton1->click();
         EXPECT_EQ(confirmed, 0);
         EXPECT_EQ(listed(), tasks) << "same records, same order";

@@ -1,3 +1,4 @@
+#include "app/Accessibility.h"
 #include "app/Option.h"
 #include "clock/TFormSelectClock.h"
 #include "clock/TFrameClock.h"
@@ -239,4 +240,14 @@ TEST_F(SelectClockDialog, AMissingDatabaseShowsOneErrorAndNeverConfirms) {
     EXPECT_FALSE(SelectClock(nullptr, clock, missing));
     const ClockRecord untouched = defaultLocalClock();
     EXPECT_EQ(std::memcmp(&clock, &untouched, sizeof clock), 0);
+}
+
+TEST_F(SelectClockDialog, ScreenReadersGetANameForEveryListAndFace) {
+    auto dialog = open(ClockRecord{});
+    nameControlsForScreenReaders(*dialog);
+    EXPECT_EQ(dialog->ComboBox1->accessibleName(), QStringLiteral("地区"));
+    EXPECT_EQ(dialog->ComboBox2->accessibleName(), QStringLiteral("国家"));
+    EXPECT_EQ(dialog->ComboBox3->accessibleName(), QStringLiteral("城市"));
+    EXPECT_EQ(dialog->RadioButton[0]->accessibleName(), QStringLiteral("表盘1"));
+    EXPECT_EQ(dialog->RadioButton[9]->accessibleName(), QStringLiteral("表盘10"));
 }

@@ -313,6 +313,63 @@ void alarmClockGlyph(QPainter& p) {
     p.drawEllipse(QPointF(16, 17.5), 1.2, 1.2);
 }
 
+// Small pictures for the dialogs' command buttons.
+void confirmGlyph(QPainter& p) {
+    p.setPen(outline(QColor(20, 110, 40), 1.2));
+    p.setBrush(vertical(2, 30, QColor(120, 215, 120), QColor(30, 150, 60)));
+    p.drawEllipse(QPointF(16, 16), 14, 14);
+    p.setPen(QPen(Qt::white, 4.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(9, 16.5), QPointF(14, 21.5), QPointF(23, 11)}));
+}
+
+void cancelGlyph(QPainter& p) {
+    p.setPen(outline(QColor(140, 20, 20), 1.2));
+    p.setBrush(vertical(2, 30, QColor(255, 130, 120), QColor(200, 35, 35)));
+    p.drawEllipse(QPointF(16, 16), 14, 14);
+    p.setPen(QPen(Qt::white, 4.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10.5, 10.5), QPointF(21.5, 21.5));
+    p.drawLine(QPointF(21.5, 10.5), QPointF(10.5, 21.5));
+}
+
+void addGlyph(QPainter& p) {
+    p.setPen(outline(QColor(20, 90, 160), 1.2));
+    p.setBrush(vertical(2, 30, QColor(130, 190, 250), QColor(30, 110, 200)));
+    p.drawEllipse(QPointF(16, 16), 14, 14);
+    p.setPen(QPen(Qt::white, 4.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(16, 8.5), QPointF(16, 23.5));
+    p.drawLine(QPointF(8.5, 16), QPointF(23.5, 16));
+}
+
+void changeGlyph(QPainter& p) {
+    // A pencil, point to the lower left.
+    p.translate(16, 16);
+    p.rotate(45);
+    p.setPen(outline(QColor(120, 80, 10), 1.2));
+    p.setBrush(vertical(-4, 4, QColor(255, 220, 90), QColor(230, 160, 20)));
+    p.drawRect(QRectF(-8, -4.5, 18, 9));
+    p.setBrush(QColor(240, 150, 150));
+    p.drawRect(QRectF(10, -4.5, 4, 9));
+    p.setBrush(QColor(245, 215, 170));
+    p.drawPolygon(QPolygonF({QPointF(-8, -4.5), QPointF(-15, 0), QPointF(-8, 4.5)}));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(50, 50, 50));
+    p.drawPolygon(QPolygonF({QPointF(-12.2, -1.8), QPointF(-15, 0), QPointF(-12.2, 1.8)}));
+}
+
+void deleteGlyph(QPainter& p) {
+    // A waste bin.
+    p.setPen(outline(QColor(70, 70, 80), 1.2));
+    p.setBrush(vertical(9, 30, QColor(225, 228, 235), QColor(150, 155, 165)));
+    p.drawPolygon(QPolygonF({QPointF(7, 9), QPointF(25, 9), QPointF(23, 29.5), QPointF(9, 29.5)}));
+    p.setBrush(vertical(3, 8, QColor(200, 60, 50), QColor(150, 25, 20)));
+    p.drawRoundedRect(QRectF(4.5, 5, 23, 4), 1.5, 1.5);
+    p.drawRoundedRect(QRectF(12.5, 2, 7, 3), 1, 1);
+    p.setPen(QPen(QColor(90, 90, 100), 1.6, Qt::SolidLine, Qt::RoundCap));
+    for (double x : {12.5, 16.0, 19.5})
+        p.drawLine(QPointF(x, 13), QPointF(x, 26));
+}
+
 QImage render(const Glyph& glyph, int width, int height, const QRectF& box) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -348,7 +405,14 @@ std::vector<Icon> drawIcons() {
         {"button_world", globeGlyph},
         {"button_settings", gearGlyph},
     };
+    const Entry commands[] = {
+        {"small_confirm", confirmGlyph}, {"small_cancel", cancelGlyph}, {"small_add", addGlyph},
+        {"small_change", changeGlyph},   {"small_delete", deleteGlyph},
+    };
     std::vector<Icon> icons;
+    for (const Entry& e : commands)
+        icons.push_back(
+            {QString::fromLatin1(e.name), render(e.glyph, 16, 16, QRectF(0, 0, 16, 16))});
     for (const Entry& e : menu)
         icons.push_back(
             {QString::fromLatin1(e.name), render(e.glyph, 24, 16, QRectF(4, 0, 16, 16))});

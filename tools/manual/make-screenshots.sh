@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Remakes the manual's pictures from the real program under Xvfb (after a build with tests).
+# Remakes the manual's pictures from the real program under openbox on a private Xvfb (after a
+# build with tests): every window, with the window manager's frame, into data/manual/screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build/tests/e2e_startup_tests --gtest_filter='Startup.ThreeExtraClocksWidenTheWindow' >/dev/null
-build/tests/e2e_settings_tests >/dev/null
-convert build/screenshots/main-three-clocks.png -trim +repage data/manual/screenshots/main.png
-cp build/screenshots/settings-dialog.png data/manual/screenshots/settings.png
-echo "data/manual/screenshots/main.png data/manual/screenshots/settings.png"
+cmake --build build --target manual_tour >/dev/null
+shots="$(mktemp -d)"
+trap 'rm -rf "$shots"' EXIT
+TIKKO_MANUAL_SHOTS="$shots" build/tests/manual_tour >/dev/null
+made=()
+for name in main reminder tasks editor filedialog stopwatch world settings message about; do
+    cp "$shots/$name.png" "data/manual/screenshots/$name.png"
+    made+=("data/manual/screenshots/$name.png")
+done
+echo "${made[@]}"
