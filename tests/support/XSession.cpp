@@ -155,7 +155,8 @@ std::unique_ptr<QProcess> XSession::startProgramAt(const QString& dateTime, int 
     return startProgram(extra);
 }
 
-std::unique_ptr<QProcess> XSession::startProgram(const QProcessEnvironment& extra) {
+std::unique_ptr<QProcess> XSession::startProgram(const QProcessEnvironment& extra,
+                                                 const QStringList& args) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = environment();
     for (const QString& key : extra.keys())
@@ -163,7 +164,7 @@ std::unique_ptr<QProcess> XSession::startProgram(const QProcessEnvironment& extr
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
-    process->start(programBinDir() + QStringLiteral("/TikkoTimer"), {});
+    process->start(programBinDir() + QStringLiteral("/TikkoTimer"), args);
     process->waitForStarted(10000);
     return process;
 }

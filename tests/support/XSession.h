@@ -27,7 +27,8 @@ public:
     QString captureDir() const;
 
     // Starts TikkoTimer from the build's program folder.
-    std::unique_ptr<QProcess> startProgram(const QProcessEnvironment& extra = {});
+    std::unique_ptr<QProcess> startProgram(const QProcessEnvironment& extra = {},
+                                           const QStringList& args = {});
     // The same, with its clock starting at the given local time ("2026-12-11 07:59:50") and
     // running on from there (libfaketime, preloaded so the process keeps its own pid). With a
     // speed above 1 every clock, timer and wait of the program runs that many times faster.
