@@ -95,8 +95,12 @@ void obeyCommands(TForm1& form) {
     QObject::connect(server, &CommandServer::commandReceived, &form, [&form](RemoteCommand c) {
         switch (c) {
         case RemoteCommand::Toggle:
-            // Exactly the boss key, so an open password prompt swallows it the same way.
-            form.desktop().BossKeyHookProc(true, true);
+            // Where hiding could only minimise (no tray, no boss key) the next request brings
+            // the window back, as its taskbar button would.
+            if (form.isMinimized() && !form.desktop().hidden())
+                form.desktop().ShowMainWindow();
+            else // exactly the boss key: an open password prompt swallows it the same way
+                form.desktop().BossKeyHookProc(true, true);
             break;
         case RemoteCommand::SpeakTime:
             form.action("Action_talktime")->trigger();

@@ -12,7 +12,10 @@
 
 class XSession {
 public:
-    explicit XSession(QSize screen = QSize(1280, 1024));
+    // Xvfb alone, or a Wayland session: weston's headless back end with XWayland, where the
+    // X display is XWayland's and programs also get WAYLAND_DISPLAY.
+    enum class Kind { Xvfb, WestonXWayland };
+    explicit XSession(QSize screen = QSize(1280, 1024), Kind kind = Kind::Xvfb);
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -61,11 +64,13 @@ private:
     bool claimDisplay(int number);
     void releaseClaim();
     QString startServer(int number, QSize screen);
+    QString startWeston(QSize screen);
 
     QProcess server_;
     int claimFd_ = -1;
     QString display_;
     QString root_;
+    Kind kind_;
 };
 
 // Waits for a process to end; true when it ended within the time-out.
