@@ -39,6 +39,20 @@ void DesktopIntegration::InstallBossKeyHook() {
                                             settings_.ctrlFlag == 1);
 }
 
+QString DesktopIntegration::bossKeyHint() const {
+    if (platform_->bossKeyEverywhere())
+        return {};
+    return QStringLiteral("？桌面快捷键里绑定 TikkoTimer --toggle");
+}
+
+QString DesktopIntegration::bossKeyHintDetail() const {
+    if (platform_->bossKeyEverywhere())
+        return {};
+    return QStringLiteral("这个桌面不让程序自己接收全局按键。请在桌面的键盘快捷键设置里添加一个"
+                          "自定义快捷键, 命令为: TikkoTimer --toggle\n它与老板键作用相同 "
+                          "(设有密码时先输入密码)。");
+}
+
 void DesktopIntegration::RemoveBossKeyHook() {
     if (!hookInstalled_)
         return;

@@ -3,6 +3,7 @@
 // gate, the tray icon, always on top and transparency.
 
 #include <QObject>
+#include <QString>
 #include <memory>
 
 class Option;
@@ -23,6 +24,10 @@ public:
     // Grabs the boss key again after the settings changed it.
     void ReinstallBossKeyHook();
     bool bossKeyInstalled() const { return hookInstalled_; }
+    // The settings dialog's boss-key hint: empty where the boss key works whatever window has
+    // the focus; elsewhere it points to the desktop's own shortcut settings.
+    QString bossKeyHint() const;
+    QString bossKeyHintDetail() const;
 
     void HideMainWindow();
     void ShowMainWindow();
