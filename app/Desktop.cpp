@@ -3,21 +3,19 @@
 #include "app/BossKey.h"
 #include "app/Option.h"
 #include "platform/Platform.h"
+#include "platform/TrayWatcher.h"
 #include "settings/TForm_password.h"
 
 #include <QCursor>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 namespace {
 constexpr double kTransparentOpacity = 80 / 255.0;
 constexpr int kTrayTipLength = 127;
-constexpr int kTrayRetries = 24;
-constexpr int kTrayRetryMs = 5000;
 } // namespace
 
 DesktopIntegration::DesktopIntegration(QWidget& mainWindow, Option& settings, QMenu& popupMenu,
@@ -145,10 +143,11 @@ void DesktopIntegration::AddTrayIcon() {
     if (tray_ || settingsReleased_)
         return;
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        // Started at log-on, we may be up before the panel: look again for a while.
-        if (trayRetries_ < kTrayRetries) {
-            ++trayRetries_;
-            QTimer::singleShot(kTrayRetryMs, this, &DesktopIntegration::AddTrayIcon);
+        // Started at log-on, we may be up before the panel: add the icon when a tray appears.
+        if (!trayWatcher_) {
+            trayWatcher_ = new TrayWatcher(this);
+            connect(trayWatcher_, &TrayWatcher::trayMayHaveAppeared, this,
+                    &DesktopIntegration::AddTrayIcon);
         }
         return;
     }

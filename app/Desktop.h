@@ -9,6 +9,7 @@
 class Option;
 class Platform;
 class QSystemTrayIcon;
+class TrayWatcher;
 class QWidget;
 class QMenu;
 
@@ -70,5 +71,5 @@ private:
     bool startupPhase_ = false;
     bool suppressFirstShow_ = false;
     bool settingsReleased_ = false;
-    int trayRetries_ = 0;
+    TrayWatcher* trayWatcher_ = nullptr;
 };

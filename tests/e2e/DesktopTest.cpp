@@ -7,6 +7,7 @@
 #include "tests/support/Wait.h"
 #include "tests/support/XProbe.h"
 #include "tests/support/XSession.h"
+#include "tests/support/XTray.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -288,4 +289,12 @@ TEST_F(Portal, WithoutGlobalShortcutsTheX11KeyServes) {
     key(QStringLiteral("Escape"));
     ASSERT_TRUE(waitFor([&] { return !mainShown(); })) << "Esc did not hide the window";
     EXPECT_TRUE(calls("CreateSession").empty());
+}
+
+TEST_F(Desktop, IconDocksWhenATrayAppearsLater) {
+    start({});
+    ASSERT_FALSE(x.waitForWindow(kTitle, pid()).isEmpty());
+    XTray tray(x.display());
+    EXPECT_TRUE(waitFor([&] { return tray.dockRequests() > 0; }))
+        << "the program did not notice the tray that appeared";
 }
