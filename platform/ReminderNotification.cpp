@@ -2,6 +2,7 @@
 
 #include "platform/SessionBus.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -19,6 +20,12 @@ constexpr uchar kUrgencyCritical = 2;
 QDBusMessage call(const QString& method) {
     return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
 }
+
+void closeNotification(uint id) {
+    QDBusMessage message = call(QStringLiteral("CloseNotification"));
+    message << id;
+    QDBusConnection::sessionBus().call(message, QDBus::NoBlock);
+}
 } // namespace
 
 ReminderNotification::ReminderNotification(QObject* parent) : QObject(parent) {
@@ -34,6 +41,19 @@ ReminderNotification::ReminderNotification(QObject* parent) : QObject(parent) {
 }
 
 ReminderNotification::~ReminderNotification() {
+    if (pending_) {
+        // Gone before the service told us the id (a reminder answered at once): the
+        // notification is closed when the id arrives.
+        pending_->disconnect(this);
+        pending_->setParent(QCoreApplication::instance());
+        connect(pending_, &QDBusPendingCallWatcher::finished, [](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            const QDBusPendingReply<uint> reply = *w;
+            if (!reply.isError())
+                closeNotification(reply.value());
+        });
+        return;
+    }
     withdraw();
 }
 
@@ -56,12 +76,12 @@ void ReminderNotification::show(const QString& schedule, const QString& text) {
             << QStringList{kSnooze, QStringLiteral("稍后提醒"), kAcknowledge,
                            QStringLiteral("我知道了")}
             << hints << 0;
-    pending_ = true;
     withdrawWhenKnown_ = false;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+    pending_ = new QDBusPendingCallWatcher(bus.asyncCall(message), this);
+    connect(pending_, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
-        pending_ = false;
+        if (w == pending_)
+            pending_ = nullptr;
         const QDBusPendingReply<uint> reply = *w;
         if (!reply.isError())
             id_ = reply.value();
@@ -77,9 +97,7 @@ void ReminderNotification::withdraw() {
     }
     if (id_ == 0)
         return;
-    QDBusMessage message = call(QStringLiteral("CloseNotification"));
-    message << id_;
-    QDBusConnection::sessionBus().call(message, QDBus::NoBlock);
+    closeNotification(id_);
     id_ = 0;
 }
 

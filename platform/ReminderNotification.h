@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+class QDBusPendingCallWatcher;
+
 class ReminderNotification : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +29,6 @@ private slots:
 
 private:
     uint id_ = 0;
-    bool pending_ = false;
+    QDBusPendingCallWatcher* pending_ = nullptr; // Notify sent, its id not known yet
     bool withdrawWhenKnown_ = false;
 };

@@ -97,6 +97,18 @@ TEST_F(Notification, RaisedWithTheWindowAndWithdrawnOnAcknowledge) {
               n[QStringLiteral("id")]);
 }
 
+TEST_F(Notification, AnsweredBeforeTheServiceRepliedItStillGoes) {
+    startService();
+    QPointer<TForm_waring> window = new TForm_waring(nullptr, textTask());
+    window->show();
+    window->SpeedButton3->click(); // before the reply with the notification's id came back
+    ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
+    ASSERT_TRUE(waitFor([&] { return calls(QStringLiteral("CloseNotification")).size() == 1; }))
+        << "the notification stayed after its reminder was answered";
+    EXPECT_EQ(calls(QStringLiteral("CloseNotification")).front()[QStringLiteral("id")],
+              calls(QStringLiteral("Notify")).front()[QStringLiteral("id")]);
+}
+
 TEST_F(Notification, ItsActionsSnoozeAndAcknowledgeTheWindow) {
     startService();
     QPointer<TForm_waring> window = new TForm_waring(nullptr, textTask());
