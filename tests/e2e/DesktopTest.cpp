@@ -11,8 +11,6 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -210,34 +208,10 @@ protected:
         env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
         return env;
     }
-    std::vector<QJsonObject> calls() const {
-        std::vector<QJsonObject> result;
-        QFile f(log);
-        if (f.open(QIODevice::ReadOnly))
-            while (!f.atEnd())
-                result.push_back(QJsonDocument::fromJson(f.readLine()).object());
-        return result;
+    std::vector<QJsonObject> calls(const char* name = nullptr) const {
+        return standInCalls(log, QString::fromLatin1(name));
     }
-    std::vector<QJsonObject> calls(const char* name) const {
-        std::vector<QJsonObject> result;
-        for (const QJsonObject& c : calls())
-            if (c[QStringLiteral("call")].toString() == QLatin1String(name))
-                result.push_back(c);
-        return result;
-    }
-    // The user presses the bound shortcut; the number of sessions that had it bound.
-    int press() const {
-        QProcess p;
-        p.start(QStringLiteral("dbus-send"),
-                {QStringLiteral("--bus=") + bus.address(), QStringLiteral("--print-reply"),
-                 QStringLiteral("--dest=org.freedesktop.portal.Desktop"),
-                 QStringLiteral("/org/freedesktop/portal/desktop"),
-                 QStringLiteral("org.tikkotimer.StandIn.Activate"),
-                 QStringLiteral("string:boss-key")});
-        p.waitForFinished(20000);
-        const QByteArray out = p.readAllStandardOutput().trimmed();
-        return out.endsWith("int32 1") ? 1 : out.endsWith("int32 0") ? 0 : -1;
-    }
+    int press() const { return pressBossKey(bus); }
 
     PrivateBus bus;
     ScratchDir logDir;

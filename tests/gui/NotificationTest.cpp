@@ -7,12 +7,8 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -35,26 +31,14 @@ protected:
         ASSERT_TRUE(bus.startStandIn(QStringLiteral("notifications.py"), {log}));
     }
 
-    std::vector<QJsonObject> calls(const QString& name) const {
-        std::vector<QJsonObject> result;
-        QFile f(log);
-        if (!f.open(QIODevice::ReadOnly))
-            return result;
-        while (!f.atEnd()) {
-            const QJsonObject call = QJsonDocument::fromJson(f.readLine()).object();
-            if (call.value(QStringLiteral("call")).toString() == name)
-                result.push_back(call);
-        }
-        return result;
-    }
+    std::vector<QJsonObject> calls(const QString& name) const { return standInCalls(log, name); }
     // The user picks an action on the notification.
     void invoke(int id, const QString& action) {
-        QDBusMessage m = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.Notifications"),
-            QStringLiteral("/org/freedesktop/Notifications"),
-            QStringLiteral("org.tikkotimer.StandIn"), QStringLiteral("Invoke"));
-        m << uint(id) << action;
-        EXPECT_EQ(QDBusConnection::sessionBus().call(m).type(), QDBusMessage::ReplyMessage);
+        EXPECT_FALSE(
+            bus.control(QStringLiteral("org.freedesktop.Notifications"),
+                        QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("Invoke"),
+                        {QStringLiteral("uint32:%1").arg(id), QStringLiteral("string:") + action})
+                .isEmpty());
     }
     static _RecordStruct textTask() {
         _RecordStruct t;

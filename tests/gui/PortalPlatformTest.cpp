@@ -5,12 +5,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,15 +17,7 @@ protected:
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toLocal8Bit());
     }
     std::vector<QJsonObject> calls(const char* name = nullptr) const {
-        std::vector<QJsonObject> result;
-        QFile f(log);
-        if (f.open(QIODevice::ReadOnly))
-            while (!f.atEnd()) {
-                const QJsonObject c = QJsonDocument::fromJson(f.readLine()).object();
-                if (!name || c[QStringLiteral("call")].toString() == QLatin1String(name))
-                    result.push_back(c);
-            }
-        return result;
+        return standInCalls(log, QString::fromLatin1(name));
     }
     QString lastTrigger() const {
         const auto binds = calls("BindShortcuts");
@@ -41,15 +28,7 @@ protected:
         return shortcut.at(1)[QStringLiteral("preferred_trigger")].toString();
     }
     // The user presses the bound key; answers in how many sessions it was bound.
-    int press() const {
-        QDBusMessage m = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.portal.Desktop"),
-            QStringLiteral("/org/freedesktop/portal/desktop"),
-            QStringLiteral("org.tikkotimer.StandIn"), QStringLiteral("Activate"));
-        m << QStringLiteral("boss-key");
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(m);
-        return reply.arguments().isEmpty() ? -1 : reply.arguments().first().toInt();
-    }
+    int press() const { return pressBossKey(bus); }
 
     PrivateBus bus;
     ScratchDir logDir;

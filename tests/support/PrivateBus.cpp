@@ -1,5 +1,7 @@
 #include "tests/support/PrivateBus.h"
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QProcessEnvironment>
 
 PrivateBus::PrivateBus() {
@@ -46,4 +48,40 @@ bool PrivateBus::startStandIn(const QString& script, const QStringList& args) {
     ready = ready && p->readLine().trimmed() == "ready";
     standIns_.push_back(std::move(p));
     return ready;
+}
+
+QString PrivateBus::control(const QString& service, const QString& path, const QString& method,
+                            const QStringList& args) const {
+    QProcess p;
+    p.start(QStringLiteral("dbus-send"),
+            QStringList{QStringLiteral("--bus=") + address_, QStringLiteral("--print-reply"),
+                        QStringLiteral("--dest=") + service, path,
+                        QStringLiteral("org.tikkotimer.StandIn.") + method} +
+                args);
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return {};
+    const QStringList lines =
+        QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QStringLiteral("ok") : lines.last().trimmed();
+}
+
+std::vector<QJsonObject> standInCalls(const QString& log, const QString& call) {
+    std::vector<QJsonObject> result;
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly))
+        return result;
+    while (!f.atEnd()) {
+        const QJsonObject entry = QJsonDocument::fromJson(f.readLine()).object();
+        if (call.isEmpty() || entry.value(QStringLiteral("call")).toString() == call)
+            result.push_back(entry);
+    }
+    return result;
+}
+
+int pressBossKey(const PrivateBus& bus) {
+    const QString reply =
+        bus.control(QStringLiteral("org.freedesktop.portal.Desktop"),
+                    QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("Activate"),
+                    {QStringLiteral("string:boss-key")});
+    return reply.startsWith(QLatin1String("int32 ")) ? reply.mid(6).toInt() : -1;
 }

@@ -2,6 +2,7 @@
 // A private D-Bus session bus for one test, and stand-in desktop services on it
 // (tests/support/standins). Nothing of the real session is touched.
 
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -23,8 +24,20 @@ public:
     // taken its name on the bus.
     bool startStandIn(const QString& script, const QStringList& args = {});
 
+    // Plays the user on a stand-in: calls org.tikkotimer.StandIn.<method> on the object with
+    // dbus-send arguments ("uint32:3", "string:snooze"); returns the last line of the reply
+    // ("int32 1"), or an empty text when the call failed.
+    QString control(const QString& service, const QString& path, const QString& method,
+                    const QStringList& args) const;
+
 private:
     QProcess daemon_;
     QString address_;
     std::vector<std::unique_ptr<QProcess>> standIns_;
 };
+
+// The calls a stand-in logged, one JSON object a line; only those of the given name if any.
+std::vector<QJsonObject> standInCalls(const QString& log, const QString& call = {});
+
+// Presses the boss key on the stand-in portal; the number of sessions that had it bound, or -1.
+int pressBossKey(const PrivateBus& bus);

@@ -176,7 +176,8 @@ QProcessEnvironment XSession::environment() const {
     return env;
 }
 
-std::unique_ptr<QProcess> XSession::startProgramAt(const QString& dateTime, int speed) {
+std::unique_ptr<QProcess> XSession::startProgramAt(const QString& dateTime, int speed,
+                                                   const QProcessEnvironment& more) {
     QString library;
     for (const QString& dir : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs)) {
         const QString candidate =
@@ -184,7 +185,7 @@ std::unique_ptr<QProcess> XSession::startProgramAt(const QString& dateTime, int 
         if (QFile::exists(candidate))
             library = candidate;
     }
-    QProcessEnvironment extra;
+    QProcessEnvironment extra = more;
     extra.insert(QStringLiteral("LD_PRELOAD"), library);
     if (speed > 1) {
         // Timers must speed up with the wall clock, so the monotonic clock is faked as well.

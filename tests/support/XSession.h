@@ -35,7 +35,8 @@ public:
     // The same, with its clock starting at the given local time ("2026-12-11 07:59:50") and
     // running on from there (libfaketime, preloaded so the process keeps its own pid). With a
     // speed above 1 every clock, timer and wait of the program runs that many times faster.
-    std::unique_ptr<QProcess> startProgramAt(const QString& dateTime, int speed = 1);
+    std::unique_ptr<QProcess> startProgramAt(const QString& dateTime, int speed = 1,
+                                             const QProcessEnvironment& extra = {});
 
     // Runs xdotool with the arguments and returns its standard output, trimmed.
     QString xdotool(const QStringList& args, int* exitCode = nullptr) const;
