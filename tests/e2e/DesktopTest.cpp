@@ -272,3 +272,16 @@ TEST_F(Desktop, IconDocksWhenATrayAppearsLater) {
     EXPECT_TRUE(waitFor([&] { return tray.dockRequests() > 0; }))
         << "the program did not notice the tray that appeared";
 }
+
+// A panel with a StatusNotifierWatcher (KDE, GNOME with the AppIndicator extension, waybar)
+// gets the icon over D-Bus. Qt 6.4 looks for the watcher once, at the first icon, so only one
+// already there is used; a tray appearing later is caught by the X11 MANAGER watch above.
+TEST_F(Portal, IconRegistersWithAStatusNotifierWatcher) {
+    const QString items = logDir.file(QStringLiteral("tray.jsonl"));
+    ASSERT_TRUE(bus.startStandIn(QStringLiteral("trayhost.py"), {items}));
+    start({}, waylandSession());
+    ASSERT_FALSE(x.waitForWindow(kTitle, pid()).isEmpty());
+    EXPECT_TRUE(waitFor([&] {
+        return !standInCalls(items, QStringLiteral("RegisterStatusNotifierItem")).empty();
+    })) << "no StatusNotifierItem registered";
+}
