@@ -3,8 +3,8 @@
 // session bus, or an X11 tray manager announcing itself (the MANAGER message on the root
 // window). Started at log-on we may be up before the panel; this waits for it without polling.
 // Qt 6.4 decides once whether to use the D-Bus tray, so a watcher that comes later is only
-// used by a Qt that asks again; panels under XWayland (KDE's xembedsniproxy, GNOME's
-// AppIndicator extension) announce an X11 tray as well, which Qt always finds.
+// used by a Qt that asks again; a panel that also serves X11 tray icons (KDE's
+// xembedsniproxy) announces an X11 tray as well, which Qt always finds.
 
 #include <QObject>
 

@@ -1,6 +1,7 @@
 // A real Wayland session: weston's headless back end with XWayland. The program is given
 // WAYLAND_DISPLAY and XWayland's DISPLAY and chooses for itself.
 
+#include "tests/support/PrivateBus.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
 #include "tests/support/XSession.h"
@@ -43,4 +44,21 @@ TEST_F(Wayland, MapsItsWindowUnderXWaylandAndToggleHidesAndShowsIt) {
     ASSERT_TRUE(toggle());
     ASSERT_TRUE(waitFor([&] { return shown(); })) << "--toggle did not show it again";
     EXPECT_EQ(program->state(), QProcess::Running);
+}
+
+// KDE Plasma or GNOME 48+: the boss key through the desktop portal (a stand-in on a private
+// bus), with the window under XWayland.
+TEST_F(Wayland, PortalBossKeyTogglesTheWindow) {
+    PrivateBus bus;
+    ScratchDir logDir;
+    const QString log = logDir.file(QStringLiteral("portal.jsonl"));
+    ASSERT_TRUE(bus.startStandIn(QStringLiteral("portal.py"), {log}));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    program = x.startProgram(env);
+    ASSERT_FALSE(x.waitForWindow(kTitle, program->processId()).isEmpty());
+    ASSERT_TRUE(waitFor([&] { return pressBossKey(bus) == 1; })) << "the boss key was never bound";
+    ASSERT_TRUE(waitFor([&] { return !shown(); })) << "Activated did not hide the window";
+    ASSERT_EQ(pressBossKey(bus), 1);
+    ASSERT_TRUE(waitFor([&] { return shown(); })) << "Activated did not show it again";
 }
