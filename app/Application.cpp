@@ -93,6 +93,8 @@ void obeyCommands(TForm1& form) {
     if (!server->listen())
         return; // the program runs on; only its command line is not heard
     QObject::connect(server, &CommandServer::commandReceived, &form, [&form](RemoteCommand c) {
+        if (form.finalCloseDone())
+            return; // ending: the settings the commands need are gone
         switch (c) {
         case RemoteCommand::Toggle:
             // Where hiding could only minimise (no tray, no boss key) the next request brings
