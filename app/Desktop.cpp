@@ -3,10 +3,12 @@
 #include "app/BossKey.h"
 #include "app/Option.h"
 #include "platform/Platform.h"
+#include "platform/SessionChoice.h"
 #include "platform/TrayWatcher.h"
 #include "settings/TForm_password.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
@@ -179,6 +181,8 @@ void DesktopIntegration::ApplyTopmost() {
 }
 
 void DesktopIntegration::ApplyTransparency() {
+    if (!windowOpacityWorks(QGuiApplication::platformName()))
+        return;
     // Without a compositor the window simply stays opaque.
     window_.setWindowOpacity(settings_.transparency == 1 ? kTransparentOpacity : 1.0);
 }

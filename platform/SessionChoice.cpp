@@ -17,3 +17,7 @@ QByteArray chooseQpaPlatform(const SessionEnvironment& env) {
     // No XWayland: Wayland itself, and xcb should the Wayland plugin be missing.
     return "wayland;xcb";
 }
+
+bool windowOpacityWorks(const QString& qpaPlatformName) {
+    return !qpaPlatformName.startsWith(QLatin1String("wayland"));
+}

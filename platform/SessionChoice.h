@@ -18,3 +18,8 @@ struct SessionEnvironment {
 
 // The value for QT_QPA_PLATFORM, or empty to leave Qt's own choice (and the user's) alone.
 QByteArray chooseQpaPlatform(const SessionEnvironment& env);
+
+// Whether the window system Qt runs on (QGuiApplication::platformName()) can make a window
+// see-through. Wayland cannot, so transparency is left out there instead of Qt warning on
+// every change.
+bool windowOpacityWorks(const QString& qpaPlatformName);

@@ -22,3 +22,10 @@ TEST(SessionChoice, XWaylandFirstWaylandOnlyWithoutIt) {
         EXPECT_EQ(chooseQpaPlatform(c.env), c.expected);
     }
 }
+
+TEST(SessionChoice, OpacityOnlyWhereTheWindowSystemHasIt) {
+    EXPECT_TRUE(windowOpacityWorks(QStringLiteral("xcb")));
+    EXPECT_TRUE(windowOpacityWorks(QStringLiteral("offscreen")));
+    EXPECT_FALSE(windowOpacityWorks(QStringLiteral("wayland")));
+    EXPECT_FALSE(windowOpacityWorks(QStringLiteral("wayland-egl")));
+}

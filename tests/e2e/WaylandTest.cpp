@@ -1,12 +1,14 @@
 // A real Wayland session: weston's headless back end with XWayland. The program is given
 // WAYLAND_DISPLAY and XWayland's DISPLAY and chooses for itself.
 
+#include "tests/core/ConfigBytes.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
 #include "tests/support/XSession.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,4 +63,45 @@ TEST_F(Wayland, PortalBossKeyTogglesTheWindow) {
     ASSERT_TRUE(waitFor([&] { return !shown(); })) << "Activated did not hide the window";
     ASSERT_EQ(pressBossKey(bus), 1);
     ASSERT_TRUE(waitFor([&] { return shown(); })) << "Activated did not show it again";
+}
+
+// A Wayland session without XWayland: the program runs on Wayland itself, its window a Wayland
+// toplevel even with transparency and staying on top set, and --toggle is still heard.
+TEST_F(Wayland, WithoutXWaylandItRunsOnWaylandItself) {
+    ConfigBytes b;
+    b.passwordHeader(0, QString())
+        .clock(8, 0, QStringLiteral("亚洲,中国,Guangzhou 广州"), 5)
+        .i32(0);
+    b.i32(0).i32(0).i32(0).i32(0).i32(0).bossKey(QStringLiteral("Esc"));
+    b.i32(0).i32(0).i32(0).i32(1).i32(1); // no tasks; transparent; on top
+    QFile config(x.homeDir() + QStringLiteral("/config.bin"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(b.data);
+    config.close();
+
+    QProcessEnvironment env = x.environment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
+    program = std::make_unique<QProcess>();
+    program->setProcessEnvironment(env);
+    program->setStandardOutputFile(QProcess::nullDevice());
+    program->start(QDir(programBinDir()).filePath(QStringLiteral("TikkoTimer")), {});
+    QByteArray err;
+    const auto stderrHas = [&](const char* text) {
+        err += program->readAllStandardError();
+        return err.contains(text);
+    };
+    ASSERT_TRUE(waitFor([&] { return stderrHas("xdg_toplevel@") && stderrHas("set_title"); }))
+        << "no Wayland toplevel";
+    env.remove(QStringLiteral("WAYLAND_DEBUG"));
+    for (int i = 0; i < 2; ++i) {
+        QProcess toggle;
+        toggle.setProcessEnvironment(env);
+        toggle.start(QDir(programBinDir()).filePath(QStringLiteral("TikkoTimer")),
+                     {QStringLiteral("--toggle")});
+        ASSERT_TRUE(toggle.waitForFinished(30000));
+        EXPECT_EQ(toggle.exitCode(), 0);
+    }
+    EXPECT_EQ(program->state(), QProcess::Running);
+    EXPECT_TRUE(x.visibleWindows(kTitle, program->processId()).isEmpty()) << "an X window";
 }
