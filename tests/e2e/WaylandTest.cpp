@@ -82,16 +82,19 @@ TEST_F(Wayland, WithoutXWaylandItRunsOnWaylandItself) {
     QProcessEnvironment env = x.environment();
     env.remove(QStringLiteral("DISPLAY"));
     env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
+    // The protocol log goes to a file: a pipe nobody reads would stall the program.
+    ScratchDir logDir;
+    const QString log = logDir.file(QStringLiteral("wayland.log"));
     program = std::make_unique<QProcess>();
     program->setProcessEnvironment(env);
     program->setStandardOutputFile(QProcess::nullDevice());
+    program->setStandardErrorFile(log);
     program->start(QDir(programBinDir()).filePath(QStringLiteral("TikkoTimer")), {});
-    QByteArray err;
-    const auto stderrHas = [&](const char* text) {
-        err += program->readAllStandardError();
-        return err.contains(text);
+    const auto logHas = [&](const char* text) {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains(text);
     };
-    ASSERT_TRUE(waitFor([&] { return stderrHas("xdg_toplevel@") && stderrHas("set_title"); }))
+    ASSERT_TRUE(waitFor([&] { return logHas("xdg_toplevel@") && logHas("set_title"); }))
         << "no Wayland toplevel";
     env.remove(QStringLiteral("WAYLAND_DEBUG"));
     for (int i = 0; i < 2; ++i) {
