@@ -23,7 +23,7 @@ const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kAppId = QStringLiteral("org.tikkotimer.TikkoTimer");
 const QString kShortcutId = QStringLiteral("boss-key");
-constexpr int kProbeTimeoutMs = 2000;
+constexpr int kProbeTimeoutMs = 5000; // a portal started on demand takes a moment
 
 struct Shortcut {
     QString id;
@@ -55,13 +55,6 @@ public:
         qDBusRegisterMetaType<QList<Shortcut>>();
         bus_.connect(kPortal, kPortalPath, kShortcuts, QStringLiteral("Activated"), this,
                      SLOT(onActivated(QDBusMessage)));
-        // Where the portal cannot tell us from our process (outside a sandbox) it asks us
-        // who we are, before any other request; older portals lack the call, which is fine.
-        QDBusMessage reg = QDBusMessage::createMethodCall(
-            kPortal, kPortalPath, QStringLiteral("org.freedesktop.host.portal.Registry"),
-            QStringLiteral("Register"));
-        reg << kAppId << QVariantMap();
-        bus_.call(reg, QDBus::Block, kProbeTimeoutMs);
     }
     ~PortalPlatform() override { releaseBossKey(); }
 
@@ -193,6 +186,14 @@ std::unique_ptr<Platform> createPortalPlatform() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return nullptr;
+    // Outside a sandbox the portal cannot tell who we are from our process, so we say it
+    // before anything else we ask; older portals lack the call, which is fine. It also starts
+    // a portal that is only activatable.
+    QDBusMessage reg = QDBusMessage::createMethodCall(
+        kPortal, kPortalPath, QStringLiteral("org.freedesktop.host.portal.Registry"),
+        QStringLiteral("Register"));
+    reg << kAppId << QVariantMap();
+    bus.call(reg, QDBus::Block, kProbeTimeoutMs);
     QDBusMessage probe = QDBusMessage::createMethodCall(
         kPortal, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
         QStringLiteral("Get"));
