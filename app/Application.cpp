@@ -2,11 +2,13 @@
 
 #include "app/Accessibility.h"
 #include "app/AppPaths.h"
+#include "app/CommandChannel.h"
 #include "app/Desktop.h"
 #include "app/InstanceLock.h"
 #include "app/Option.h"
 #include "app/QtTexts.h"
 #include "app/TForm1.h"
+#include "platform/SessionChoice.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -14,7 +16,11 @@
 #include <QPixmapCache>
 #include <QSocketNotifier>
 
+#include <QAction>
+#include <QThread>
+
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -46,10 +52,103 @@ void watchTerminationSignals(TForm1& form) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(sig, &sa, nullptr);
 }
+
+void printError(const QString& text) {
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
+}
+
+// A second start with a command hands it to the running copy. Returns the exit code, or -1
+// when this process is to become the running copy (holding `lock` then).
+int deliverCommand(RemoteCommand command, std::unique_ptr<InstanceLock>& lock) {
+    constexpr int kStartupWaitMs = 10000;
+    constexpr int kRetryMs = 100;
+    for (int waited = 0;; waited += kRetryMs) {
+        switch (sendCommand(command)) {
+        case SendResult::Delivered:
+            return 0;
+        case SendResult::Refused:
+            printError(QStringLiteral("运行中的Tikko定时提醒没有接受这个命令。"));
+            return 1;
+        case SendResult::NoServer:
+            break;
+        }
+        if (!lock) {
+            lock = std::make_unique<InstanceLock>();
+            if (lock->tryAcquire()) {
+                if (command == RemoteCommand::Toggle)
+                    return -1;
+                printError(QStringLiteral("Tikko定时提醒没有运行。"));
+                return 1;
+            }
+        }
+        // The lock is held but nothing listens yet: a copy is still starting.
+        if (waited >= kStartupWaitMs) {
+            printError(QStringLiteral("运行中的Tikko定时提醒没有应答。"));
+            return 1;
+        }
+        QThread::msleep(kRetryMs);
+    }
+}
+
+void obeyCommands(TForm1& form) {
+    auto* server = new CommandServer(&form);
+    if (!server->listen())
+        return; // the program runs on; only its command line is not heard
+    QObject::connect(server, &CommandServer::commandReceived, &form, [&form](RemoteCommand c) {
+        if (form.finalCloseDone())
+            return; // ending: the settings the commands need are gone
+        switch (c) {
+        case RemoteCommand::Toggle:
+            // Where hiding could only minimise (no tray, no boss key) the next request brings
+            // the window back, as its taskbar button would.
+            if (form.isMinimized() && !form.desktop().hidden())
+                form.desktop().ShowMainWindow();
+            else // exactly the boss key: an open password prompt swallows it the same way
+                form.desktop().BossKeyHookProc(true, true);
+            break;
+        case RemoteCommand::SpeakTime:
+            form.action("Action_talktime")->trigger();
+            break;
+        case RemoteCommand::Stopwatch:
+            form.action("Action_stopwatch")->trigger();
+            break;
+        case RemoteCommand::Countdown:
+            form.action("Action_stopwatch_countdown")->trigger();
+            break;
+        case RemoteCommand::None:
+            break;
+        }
+    });
+}
 } // namespace
 
 int RunApplication(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine = parseCommandLine(args);
+    if (commandLine.help) {
+        std::fputs(qPrintable(commandLineHelp()), stdout);
+        return 0;
+    }
+    if (!commandLine.unknownOption.isEmpty()) {
+        printError(
+            QStringLiteral("未知的选项: %1 (用 --help 查看用法)").arg(commandLine.unknownOption));
+        return 2;
+    }
+    std::unique_ptr<InstanceLock> lock;
+    if (commandLine.command != RemoteCommand::None) {
+        const int code = deliverCommand(commandLine.command, lock);
+        if (code >= 0)
+            return code;
+    }
+
+    const QByteArray qpa = chooseQpaPlatform(SessionEnvironment::fromProcess());
+    if (!qpa.isEmpty())
+        qputenv("QT_QPA_PLATFORM", qpa);
     QApplication app(argc, argv);
+    if (!qpa.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM"); // programs that tasks start choose for themselves
     QCoreApplication::setApplicationName(QStringLiteral("TikkoTimer"));
     // The program lives on while its window is hidden and other windows close.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -65,8 +164,9 @@ int RunApplication(int argc, char** argv) {
     setOption(settings.get());
     PrepareMediaFolder(settings->mediaFolder);
 
-    auto lock = std::make_unique<InstanceLock>();
-    if (!lock->tryAcquire()) {
+    if (!lock)
+        lock = std::make_unique<InstanceLock>();
+    if (!lock->isHeld() && !lock->tryAcquire()) {
         QMessageBox box(QMessageBox::NoIcon, settings->programTitle, QStringLiteral("程序已启动."),
                         QMessageBox::Ok);
         box.exec();
@@ -77,6 +177,7 @@ int RunApplication(int argc, char** argv) {
     TForm1 form(std::move(settings), std::move(lock));
     form.FormCreate();
     watchTerminationSignals(form);
+    obeyCommands(form);
     // The session ending asks the same as the quit command, without the password.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, &TForm1::QuitProgram);
     if (!form.desktop().firstShowSuppressed())

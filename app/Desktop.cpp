@@ -3,21 +3,21 @@
 #include "app/BossKey.h"
 #include "app/Option.h"
 #include "platform/Platform.h"
+#include "platform/SessionChoice.h"
+#include "platform/TrayWatcher.h"
 #include "settings/TForm_password.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 namespace {
 constexpr double kTransparentOpacity = 80 / 255.0;
 constexpr int kTrayTipLength = 127;
-constexpr int kTrayRetries = 24;
-constexpr int kTrayRetryMs = 5000;
 } // namespace
 
 DesktopIntegration::DesktopIntegration(QWidget& mainWindow, Option& settings, QMenu& popupMenu,
@@ -37,6 +37,20 @@ void DesktopIntegration::InstallBossKeyHook() {
     // A key another program holds leaves us without a boss key, silently.
     hookInstalled_ = platform_->grabBossKey(settings_.bossKeyCode, settings_.altFlag == 1,
                                             settings_.ctrlFlag == 1);
+}
+
+QString DesktopIntegration::bossKeyHint() const {
+    if (platform_->bossKeyEverywhere())
+        return {};
+    return QStringLiteral("？桌面快捷键里绑定 TikkoTimer --toggle");
+}
+
+QString DesktopIntegration::bossKeyHintDetail() const {
+    if (platform_->bossKeyEverywhere())
+        return {};
+    return QStringLiteral("这个桌面不让程序自己接收全局按键。请在桌面的键盘快捷键设置里添加一个"
+                          "自定义快捷键, 命令为: TikkoTimer --toggle\n它与老板键作用相同 "
+                          "(设有密码时先输入密码)。");
 }
 
 void DesktopIntegration::RemoveBossKeyHook() {
@@ -131,10 +145,11 @@ void DesktopIntegration::AddTrayIcon() {
     if (tray_ || settingsReleased_)
         return;
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        // Started at log-on, we may be up before the panel: look again for a while.
-        if (trayRetries_ < kTrayRetries) {
-            ++trayRetries_;
-            QTimer::singleShot(kTrayRetryMs, this, &DesktopIntegration::AddTrayIcon);
+        // Started at log-on, we may be up before the panel: add the icon when a tray appears.
+        if (!trayWatcher_) {
+            trayWatcher_ = new TrayWatcher(this);
+            connect(trayWatcher_, &TrayWatcher::trayMayHaveAppeared, this,
+                    &DesktopIntegration::AddTrayIcon);
         }
         return;
     }
@@ -166,6 +181,8 @@ void DesktopIntegration::ApplyTopmost() {
 }
 
 void DesktopIntegration::ApplyTransparency() {
+    if (!windowOpacityWorks(QGuiApplication::platformName()))
+        return;
     // Without a compositor the window simply stays opaque.
     window_.setWindowOpacity(settings_.transparency == 1 ? kTransparentOpacity : 1.0);
 }

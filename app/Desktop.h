@@ -3,11 +3,13 @@
 // gate, the tray icon, always on top and transparency.
 
 #include <QObject>
+#include <QString>
 #include <memory>
 
 class Option;
 class Platform;
 class QSystemTrayIcon;
+class TrayWatcher;
 class QWidget;
 class QMenu;
 
@@ -23,6 +25,10 @@ public:
     // Grabs the boss key again after the settings changed it.
     void ReinstallBossKeyHook();
     bool bossKeyInstalled() const { return hookInstalled_; }
+    // The settings dialog's boss-key hint: empty where the boss key works whatever window has
+    // the focus; elsewhere it points to the desktop's own shortcut settings.
+    QString bossKeyHint() const;
+    QString bossKeyHintDetail() const;
 
     void HideMainWindow();
     void ShowMainWindow();
@@ -65,5 +71,5 @@ private:
     bool startupPhase_ = false;
     bool suppressFirstShow_ = false;
     bool settingsReleased_ = false;
-    int trayRetries_ = 0;
+    TrayWatcher* trayWatcher_ = nullptr;
 };

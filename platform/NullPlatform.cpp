@@ -1,5 +1,7 @@
 #include "platform/Platform.h"
 
+#include "platform/SessionChoice.h"
+
 namespace {
 class NullPlatform final : public Platform {
 public:
@@ -11,4 +13,13 @@ public:
 
 std::unique_ptr<Platform> createNullPlatform() {
     return std::make_unique<NullPlatform>();
+}
+
+std::unique_ptr<Platform> createPlatform() {
+    if (SessionEnvironment::fromProcess().waylandSession())
+        if (auto portal = createPortalPlatform())
+            return portal;
+    if (auto x11 = createX11Platform())
+        return x11;
+    return createNullPlatform();
 }

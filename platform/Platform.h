@@ -1,6 +1,7 @@
 #pragma once
 // Our one layer over the desktop where Qt has no word for it: the global boss key.
-// X11 sessions get the real thing; other sessions and logic tests a do-nothing one.
+// X11 sessions get a key grab, Wayland sessions the desktop portal where it offers global
+// shortcuts, anything else (and logic tests) a do-nothing one.
 
 #include <QObject>
 #include <memory>
@@ -17,14 +18,23 @@ public:
     virtual bool grabBossKey(int virtualKey, bool needAlt, bool needCtrl) = 0;
     virtual void releaseBossKey() = 0;
 
-    // The session kind this layer serves.
+    // The session kind this layer serves: "x11", "portal" or "null".
     virtual const char* name() const = 0;
+    // True when a bound boss key works whatever window has the focus. Under XWayland an X
+    // grab only sees keys while one of our own windows has it.
+    virtual bool bossKeyEverywhere() const { return false; }
 
 signals:
     // The boss key went down, with the modifiers held at that moment.
     void bossKeyPressed(bool altDown, bool ctrlDown);
 };
 
-// The layer for the running session: X11 under xcb, otherwise the do-nothing one.
+// The layer for the running session, chosen here and nowhere else: on a Wayland session the
+// portal when it offers global shortcuts, else the X11 grab under xcb (XWayland included),
+// else the do-nothing one.
 std::unique_ptr<Platform> createPlatform();
 std::unique_ptr<Platform> createNullPlatform();
+// Null when the session bus has no portal with global shortcuts.
+std::unique_ptr<Platform> createPortalPlatform();
+// Null when Qt does not run on xcb.
+std::unique_ptr<Platform> createX11Platform();

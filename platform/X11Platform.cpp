@@ -3,6 +3,7 @@
 // and the like never stop it. Grabbed presses reach no other client.
 
 #include "platform/Platform.h"
+#include "platform/SessionChoice.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
@@ -90,6 +91,9 @@ public:
     }
 
     const char* name() const override { return "x11"; }
+    bool bossKeyEverywhere() const override {
+        return !SessionEnvironment::fromProcess().waylandSession();
+    }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (keycode_ == 0 || eventType != "xcb_generic_event_t")
@@ -115,11 +119,11 @@ private:
 };
 } // namespace
 
-std::unique_ptr<Platform> createPlatform() {
+std::unique_ptr<Platform> createX11Platform() {
     if (auto* x11 =
             qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
         if (x11->display() && x11->connection())
             return std::make_unique<X11Platform>(x11->display(), x11->connection());
     }
-    return createNullPlatform();
+    return nullptr;
 }

@@ -132,6 +132,13 @@ void TForm2::createControls() {
     Label_checkbox_hookcontrol =
         label("Label_checkbox_hookcontrol", "Ctrl键", QRect(320, 82, 50, 20));
     Label6 = label("Label6", "？用于隐藏、显示时钟窗口", QRect(380, 82, 220, 20));
+    if (const TForm1* main = mainForm(); main && main->hasDesktop()) {
+        if (const QString hint = main->desktop().bossKeyHint(); !hint.isEmpty()) {
+            Label6->setText(hint);
+            Label6->resize(Label6->sizeHint().width(), Label6->height());
+            Label6->setToolTip(main->desktop().bossKeyHintDetail());
+        }
+    }
 
     Label4 = label("Label4", "输入密码", QRect(32, 128, 84, 20));
     Label5 = label("Label5", "密码确认", QRect(316, 128, 64, 20));

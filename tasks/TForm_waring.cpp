@@ -3,6 +3,7 @@
 #include "app/TextFit.h"
 #include "app/WindowLook.h"
 #include "app/WindowPlacement.h"
+#include "platform/ReminderNotification.h"
 #include "speech/TalkThread.h"
 #include "tasks/PlaySound.h"
 #include "tasks/ScheduleText.h"
@@ -94,6 +95,10 @@ TForm_waring::TForm_waring(QWidget* owner, const _RecordStruct& task)
         acknowledged_ = 1;
         close();
     });
+    notification_ = new ReminderNotification(this);
+    connect(notification_, &ReminderNotification::snoozeChosen, SpeedButton1, &QPushButton::click);
+    connect(notification_, &ReminderNotification::acknowledgeChosen, SpeedButton3,
+            &QPushButton::click);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -134,6 +139,7 @@ void TForm_waring::FormCreate() {
 }
 
 void TForm_waring::alert() {
+    notification_->show(Label3->text(), Label1->text());
     if (task_.taskType == TaskSound)
         PlaySoundFile(fieldText(task_.soundName));
     else if (task_.taskType == TaskText && task_.speak == 1)
@@ -157,6 +163,7 @@ void TForm_waring::Timer1Timer() {
 }
 
 void TForm_waring::closeEvent(QCloseEvent* event) {
+    notification_->withdraw(); // a snoozed reminder raises a new one when it comes back
     if (acknowledged_ == 1) {
         event->accept();
         return;

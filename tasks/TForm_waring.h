@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QLabel;
+class ReminderNotification;
 class QPushButton;
 class QSpinBox;
 class QTimer;
@@ -43,6 +44,7 @@ private:
     void cascadeOverOthers();
     QLabel* addLabel(const char* name, const QRect& place, const QString& text);
 
+    ReminderNotification* notification_ = nullptr;
     _RecordStruct task_;
     int snoozeCounter_ = 0;
     uint8_t acknowledged_ = 0;

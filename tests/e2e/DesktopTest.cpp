@@ -1,11 +1,16 @@
-// The boss key, hiding and the password gate, on a real X server.
+// The boss key, hiding and the password gate, on a real X server; the same through the
+// command line and through the desktop portal (a stand-in on a private bus).
 
 #include "tests/core/ConfigBytes.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
 #include "tests/support/XProbe.h"
 #include "tests/support/XSession.h"
+#include "tests/support/XTray.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -32,7 +37,7 @@ protected:
         }
     }
 
-    void start(const Settings& s) {
+    void start(const Settings& s, const QProcessEnvironment& env = {}) {
         ConfigBytes b;
         b.passwordHeader(s.password.isEmpty() ? 0 : 1, s.password);
         b.clock(8, 0, QStringLiteral("亚洲,中国,Guangzhou 广州"), 5).i32(0);
@@ -42,7 +47,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(b.data);
         f.close();
-        program = x.startProgram();
+        program = x.startProgram(env);
     }
     qint64 pid() const { return program->processId(); }
     bool mainShown() const { return !x.visibleWindows(kTitle, pid()).isEmpty(); }
@@ -163,4 +168,120 @@ TEST_F(Desktop, HiddenStartNeverMapsTheWindowUntilTheBossKey) {
         return false;
     })) << "the boss key never showed the hidden window";
     EXPECT_GT(presses, 0);
+}
+
+// The command line's --toggle is the boss key: hiding is free, showing asks for the password,
+// and a request while the prompt is open is swallowed.
+TEST_F(Desktop, ToggleCommandShowsOnlyBehindThePassword) {
+    start({QStringLiteral("abc")});
+    ASSERT_FALSE(x.waitForWindow(kTitle, pid()).isEmpty());
+    const auto toggle = [&] {
+        QProcess p;
+        p.setProcessEnvironment(x.environment());
+        p.start(programBinDir() + QStringLiteral("/TikkoTimer"), {QStringLiteral("--toggle")});
+        return p.waitForFinished(30000) && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(toggle());
+    ASSERT_TRUE(waitFor([&] { return !mainShown(); })) << "hiding needs no password";
+    ASSERT_TRUE(toggle());
+    const QString prompt = x.waitForWindow(kPrompt, pid());
+    ASSERT_FALSE(prompt.isEmpty()) << "showing must ask for the password";
+    ASSERT_TRUE(toggle());
+    EXPECT_FALSE(waitFor([&] { return x.visibleWindows(kPrompt, pid()).size() != 1; }, 1500));
+    EXPECT_FALSE(mainShown());
+    x.typeText(prompt, QStringLiteral("abc"));
+    x.pressKeys(prompt, {QStringLiteral("Return")});
+    EXPECT_TRUE(waitFor([&] { return mainShown(); })) << "the right password did not show it";
+}
+
+namespace {
+// A Wayland session as the program sees it under XWayland, with a portal on its bus.
+class Portal : public Desktop {
+protected:
+    void SetUp() override {
+        Desktop::SetUp();
+        ASSERT_TRUE(bus.ok()) << "no private bus";
+    }
+    QProcessEnvironment waylandSession() const {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        return env;
+    }
+    std::vector<QJsonObject> calls(const char* name = nullptr) const {
+        return standInCalls(log, QString::fromLatin1(name));
+    }
+    int press() const { return pressBossKey(bus); }
+
+    PrivateBus bus;
+    ScratchDir logDir;
+    QString log = logDir.file(QStringLiteral("portal.jsonl"));
+};
+} // namespace
+
+TEST_F(Portal, BossKeyIsBoundWithItsTriggerAndActivatedTogglesTheWindow) {
+    ASSERT_TRUE(bus.startStandIn(QStringLiteral("portal.py"), {log}));
+    start({QStringLiteral("abc"), QStringLiteral("F8"), 0, 1, 0}, waylandSession());
+    ASSERT_FALSE(x.waitForWindow(kTitle, pid()).isEmpty());
+    ASSERT_TRUE(waitFor([&] { return calls("BindShortcuts").size() == 1; }))
+        << "the boss key was never bound";
+    const std::vector<QJsonObject> all = calls();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.front()[QStringLiteral("call")].toString(), QStringLiteral("Register"))
+        << "the application id goes first";
+    EXPECT_EQ(all.front()[QStringLiteral("app_id")].toString(),
+              QStringLiteral("org.tikkotimer.TikkoTimer"));
+    const QJsonArray shortcut =
+        calls("BindShortcuts").front()[QStringLiteral("shortcuts")].toArray().at(0).toArray();
+    EXPECT_EQ(shortcut.at(0).toString(), QStringLiteral("boss-key"));
+    EXPECT_EQ(shortcut.at(1)[QStringLiteral("preferred_trigger")].toString(),
+              QStringLiteral("CTRL+F8"));
+
+    // The X11 grab is not used beside the portal: the key reaches the focused client.
+    probe.takeFocus();
+    probe.forget();
+    key(QStringLiteral("ctrl+F8"));
+    ASSERT_TRUE(waitFor([&] { return probeSaw(QStringLiteral("F8")); }));
+    EXPECT_TRUE(mainShown());
+
+    ASSERT_EQ(press(), 1);
+    ASSERT_TRUE(waitFor([&] { return !mainShown(); })) << "Activated did not hide the window";
+    ASSERT_EQ(press(), 1);
+    const QString prompt = x.waitForWindow(kPrompt, pid());
+    ASSERT_FALSE(prompt.isEmpty()) << "showing must ask for the password";
+    x.typeText(prompt, QStringLiteral("abc"));
+    x.pressKeys(prompt, {QStringLiteral("Return")});
+    EXPECT_TRUE(waitFor([&] { return mainShown(); })) << "the right password did not show it";
+}
+
+TEST_F(Portal, WithoutGlobalShortcutsTheX11KeyServes) {
+    ASSERT_TRUE(
+        bus.startStandIn(QStringLiteral("portal.py"), {log, QStringLiteral("--no-shortcuts")}));
+    start({}, waylandSession());
+    ASSERT_FALSE(x.waitForWindow(kTitle, pid()).isEmpty());
+    probe.takeFocus();
+    key(QStringLiteral("Escape"));
+    ASSERT_TRUE(waitFor([&] { return !mainShown(); })) << "Esc did not hide the window";
+    EXPECT_TRUE(calls("CreateSession").empty());
+}
+
+TEST_F(Desktop, IconDocksWhenATrayAppearsLater) {
+    start({});
+    ASSERT_FALSE(x.waitForWindow(kTitle, pid()).isEmpty());
+    XTray tray(x.display());
+    EXPECT_TRUE(waitFor([&] { return tray.dockRequests() > 0; }))
+        << "the program did not notice the tray that appeared";
+}
+
+// A panel with a StatusNotifierWatcher (KDE, GNOME with the AppIndicator extension, waybar)
+// gets the icon over D-Bus. Qt 6.4 looks for the watcher once, at the first icon, so only one
+// already there is used; a tray appearing later is caught by the X11 MANAGER watch above.
+TEST_F(Portal, IconRegistersWithAStatusNotifierWatcher) {
+    const QString items = logDir.file(QStringLiteral("tray.jsonl"));
+    ASSERT_TRUE(bus.startStandIn(QStringLiteral("trayhost.py"), {items}));
+    start({}, waylandSession());
+    ASSERT_FALSE(x.waitForWindow(kTitle, pid()).isEmpty());
+    EXPECT_TRUE(waitFor([&] {
+        return !standInCalls(items, QStringLiteral("RegisterStatusNotifierItem")).empty();
+    })) << "no StatusNotifierItem registered";
 }

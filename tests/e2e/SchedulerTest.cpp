@@ -3,6 +3,7 @@
 
 #include "tests/core/ConfigBytes.h"
 #include "tests/support/CaptureLog.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/Sounds.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QProcess>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -98,6 +100,40 @@ TEST_F(Scheduled, SpokenReminderSnoozesAndIsAcknowledged) {
     EXPECT_TRUE(waitFor([&] {
         return x.visibleWindows(QStringLiteral("提醒"), program->processId()).isEmpty();
     })) << "我知道了 did not close the reminder";
+}
+
+// With a notification service on the session bus (a stand-in on a private one) the reminder is
+// also a notification, and its "稍后提醒" answers the window.
+TEST_F(Scheduled, ReminderIsAlsoANotificationThatAnswersIt) {
+    PrivateBus bus;
+    ScratchDir logDir;
+    const QString log = logDir.file(QStringLiteral("notifications.jsonl"));
+    ASSERT_TRUE(bus.startStandIn(QStringLiteral("notifications.py"), {log}));
+    ConfigBytes::Task silent = textReminder();
+    silent.speak = 0;
+    writeConfig(0, {silent});
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    program = x.startProgramAt(kDay + QStringLiteral(" 07:59:50"), 1, env);
+
+    ASSERT_FALSE(x.waitForWindow(QStringLiteral("提醒"), program->processId(), 40000).isEmpty());
+    ASSERT_TRUE(waitFor([&] { return standInCalls(log, QStringLiteral("Notify")).size() == 1; }))
+        << "no notification with the reminder";
+    const QJsonObject n = standInCalls(log, QStringLiteral("Notify")).front();
+    EXPECT_EQ(n[QStringLiteral("summary")].toString(), QStringLiteral("提醒"));
+    EXPECT_TRUE(n[QStringLiteral("body")].toString().endsWith(QStringLiteral("\n喝水")));
+    EXPECT_EQ(n[QStringLiteral("actions")].toArray().at(1).toString(), QStringLiteral("稍后提醒"));
+
+    ASSERT_FALSE(bus.control(QStringLiteral("org.freedesktop.Notifications"),
+                             QStringLiteral("/org/freedesktop/Notifications"),
+                             QStringLiteral("Invoke"),
+                             {QStringLiteral("uint32:%1").arg(n[QStringLiteral("id")].toInt()),
+                              QStringLiteral("string:snooze")})
+                     .isEmpty());
+    EXPECT_TRUE(waitFor([&] {
+        return x.visibleWindows(QStringLiteral("提醒"), program->processId()).isEmpty();
+    })) << "稍后提醒 did not hide the reminder";
+    EXPECT_EQ(program->state(), QProcess::Running);
 }
 
 TEST_F(Scheduled, ShutdownTaskRunsTheCommandAndEndsTheProgram) {

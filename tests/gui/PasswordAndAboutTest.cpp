@@ -290,3 +290,22 @@ TEST_F(WithPassword, AboutBox) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull()) << "the about box frees itself when closed";
 }
+
+// Where the boss key is not global (Wayland without the portal, XWayland, no window system
+// at all) the settings dialog points to the desktop's own shortcut settings instead.
+TEST_F(WithPassword, BossKeyHintOnlyWhereTheKeyIsNotGlobal) {
+    class GlobalKeys final : public Platform {
+    public:
+        bool grabBossKey(int, bool, bool) override { return true; }
+        void releaseBossKey() override {}
+        const char* name() const override { return "global"; }
+        bool bossKeyEverywhere() const override { return true; }
+    };
+    QWidget owner;
+    QMenu menu;
+    DesktopIntegration global(owner, *settings, menu, std::make_unique<GlobalKeys>());
+    EXPECT_TRUE(global.bossKeyHint().isEmpty());
+    DesktopIntegration none(owner, *settings, menu, createNullPlatform());
+    EXPECT_FALSE(none.bossKeyHint().isEmpty());
+    EXPECT_TRUE(none.bossKeyHintDetail().contains(QStringLiteral("TikkoTimer --toggle")));
+}

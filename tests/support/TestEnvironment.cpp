@@ -27,6 +27,10 @@ void isolateTestProcess() {
     const QString system = root + QStringLiteral("/system");
     QDir().mkpath(system);
     qputenv("TIKKO_SYSTEM_DIR", system.toLocal8Bit());
+    // No notification, portal or tray of the real desktop: a test that needs a session bus
+    // starts a private one (PrivateBus).
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("XDG_SESSION_TYPE", "x11");
 }
 
 ScratchDir::ScratchDir() : dir_(QDir::tempPath() + QStringLiteral("/tikko-scratch-XXXXXX")) {}

@@ -6,7 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// Points TIKKO_HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR (and HOME) at fresh temporary folders.
+// Points TIKKO_HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR (and HOME) at fresh temporary folders
+// and leaves the session bus of the desktop the tests run on out of reach.
 // Called by the test mains before anything else runs.
 void isolateTestProcess();
 

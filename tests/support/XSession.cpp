@@ -20,7 +20,7 @@ QTemporaryDir& sessionRoot() {
 }
 } // namespace
 
-XSession::XSession(QSize screen) {
+XSession::XSession(QSize screen, Kind kind) : kind_(kind) {
     static int serial = 0;
     root_ = sessionRoot().path() + QStringLiteral("/s%1").arg(++serial);
     for (const char* sub : {"home", "config", "runtime", "capture", "system"})
@@ -28,6 +28,10 @@ XSession::XSession(QSize screen) {
     QFile::setPermissions(root_ + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
+    if (kind_ == Kind::WestonXWayland) {
+        display_ = startWeston(screen);
+        return;
+    }
     // Each session claims a display number of its own before it starts Xvfb on it, so tests
     // running side by side never pick the number of a server that is starting or stopping.
     for (int attempt = 0; attempt < 40 && display_.isEmpty(); ++attempt) {
@@ -98,6 +102,41 @@ QString XSession::startServer(int number, QSize screen) {
     return QString();
 }
 
+QString XSession::startWeston(QSize screen) {
+    // Weston picks XWayland's display number itself (honouring X lock files) and names it in
+    // its log; XWayland starts when the first X client connects.
+    const QString log = root_ + QStringLiteral("/weston.log");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root_ + QStringLiteral("/runtime"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    server_.setProcessEnvironment(env);
+    server_.setProgram(QStringLiteral("weston"));
+    server_.setArguments(
+        {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--xwayland"),
+         QStringLiteral("--socket=wayland-tikko"), QStringLiteral("--width=%1").arg(screen.width()),
+         QStringLiteral("--height=%1").arg(screen.height()), QStringLiteral("--log=") + log});
+    server_.setStandardOutputFile(QProcess::nullDevice());
+    server_.setStandardErrorFile(QProcess::nullDevice());
+    server_.start();
+    if (!server_.waitForStarted(10000))
+        return QString();
+    QString display;
+    waitFor(
+        [&] {
+            QFile f(log);
+            if (f.open(QIODevice::ReadOnly)) {
+                const QString text = QString::fromUtf8(f.readAll());
+                const int at = text.indexOf(QStringLiteral("xserver listening on display "));
+                if (at >= 0)
+                    display = text.mid(at + 29).section(QLatin1Char('\n'), 0, 0).trimmed();
+            }
+            return !display.isEmpty() || server_.state() != QProcess::Running;
+        },
+        30000);
+    return server_.state() == QProcess::Running ? display : QString();
+}
+
 XSession::~XSession() {
     server_.terminate();
     if (!server_.waitForFinished(5000))
@@ -115,9 +154,19 @@ QString XSession::captureDir() const {
 
 QProcessEnvironment XSession::environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("DISPLAY"), display_);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // No session bus but the private one a test passes on: nothing reaches the real desktop.
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    if (kind_ == Kind::WestonXWayland) {
+        // The program makes its own choice of window system here.
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-tikko"));
+        env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    } else {
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
     env.insert(QStringLiteral("TIKKO_HOME"), homeDir());
     env.insert(QStringLiteral("HOME"), homeDir());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), root_ + QStringLiteral("/config"));
@@ -153,8 +202,11 @@ std::unique_ptr<QProcess> XSession::startProgramWithClockFile(const QString& tim
     return startProgram(extra);
 }
 
-std::unique_ptr<QProcess> XSession::startProgramAt(const QString& dateTime, int speed) {
+std::unique_ptr<QProcess> XSession::startProgramAt(const QString& dateTime, int speed,
+                                                   const QProcessEnvironment& more) {
     QProcessEnvironment extra = fakeTimeEnvironment();
+    for (const QString& key : more.keys())
+        extra.insert(key, more.value(key));
     if (speed > 1) {
         // Timers must speed up with the wall clock, so the monotonic clock is faked as well.
         extra.insert(QStringLiteral("FAKETIME"),
@@ -168,7 +220,8 @@ std::unique_ptr<QProcess> XSession::startProgramAt(const QString& dateTime, int 
     return startProgram(extra);
 }
 
-std::unique_ptr<QProcess> XSession::startProgram(const QProcessEnvironment& extra) {
+std::unique_ptr<QProcess> XSession::startProgram(const QProcessEnvironment& extra,
+                                                 const QStringList& args) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = environment();
     for (const QString& key : extra.keys())
@@ -176,7 +229,7 @@ std::unique_ptr<QProcess> XSession::startProgram(const QProcessEnvironment& extr
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
-    process->start(programBinDir() + QStringLiteral("/TikkoTimer"), {});
+    process->start(programBinDir() + QStringLiteral("/TikkoTimer"), args);
     process->waitForStarted(10000);
     return process;
 }

@@ -12,7 +12,10 @@
 
 class XSession {
 public:
-    explicit XSession(QSize screen = QSize(1280, 1024));
+    // Xvfb alone, or a Wayland session: weston's headless back end with XWayland, where the
+    // X display is XWayland's and programs also get WAYLAND_DISPLAY.
+    enum class Kind { Xvfb, WestonXWayland };
+    explicit XSession(QSize screen = QSize(1280, 1024), Kind kind = Kind::Xvfb);
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -27,11 +30,13 @@ public:
     QString captureDir() const;
 
     // Starts TikkoTimer from the build's program folder.
-    std::unique_ptr<QProcess> startProgram(const QProcessEnvironment& extra = {});
+    std::unique_ptr<QProcess> startProgram(const QProcessEnvironment& extra = {},
+                                           const QStringList& args = {});
     // The same, with its clock starting at the given local time ("2026-12-11 07:59:50") and
     // running on from there (libfaketime, preloaded so the process keeps its own pid). With a
     // speed above 1 every clock, timer and wait of the program runs that many times faster.
-    std::unique_ptr<QProcess> startProgramAt(const QString& dateTime, int speed = 1);
+    std::unique_ptr<QProcess> startProgramAt(const QString& dateTime, int speed = 1,
+                                             const QProcessEnvironment& extra = {});
     // The same, with the moment read from a file ("@2026-12-11 07:50:00") that the test may
     // rewrite to set the program's wall clock while it runs, as a user or NTP would.
     std::unique_ptr<QProcess> startProgramWithClockFile(const QString& timestampFile);
@@ -65,11 +70,13 @@ private:
     QString startServer(int number, QSize screen);
     // libfaketime preloaded; the caller says which moment.
     static QProcessEnvironment fakeTimeEnvironment();
+    QString startWeston(QSize screen);
 
     QProcess server_;
     int claimFd_ = -1;
     QString display_;
     QString root_;
+    Kind kind_;
 };
 
 // Waits for a process to end; true when it ended within the time-out.

@@ -1,0 +1,64 @@
+#include "app/CommandLine.h"
+
+namespace {
+struct Entry {
+    RemoteCommand command;
+    const char* word;
+};
+constexpr Entry kCommands[] = {
+    {RemoteCommand::Toggle, "toggle"},
+    {RemoteCommand::SpeakTime, "speak-time"},
+    {RemoteCommand::Stopwatch, "stopwatch"},
+    {RemoteCommand::Countdown, "countdown"},
+};
+} // namespace
+
+CommandLine parseCommandLine(const QStringList& args) {
+    CommandLine result;
+    for (const QString& arg : args) {
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            result.help = true;
+            continue;
+        }
+        if (!arg.startsWith(QLatin1String("--")))
+            continue;
+        const RemoteCommand command = commandFromWord(arg.mid(2).toLatin1());
+        if (command == RemoteCommand::None) {
+            if (result.unknownOption.isEmpty())
+                result.unknownOption = arg;
+        } else if (result.command == RemoteCommand::None) {
+            result.command = command; // one request per start; the first one wins
+        }
+    }
+    return result;
+}
+
+QByteArray commandWord(RemoteCommand command) {
+    for (const Entry& e : kCommands)
+        if (e.command == command)
+            return e.word;
+    return {};
+}
+
+RemoteCommand commandFromWord(const QByteArray& word) {
+    for (const Entry& e : kCommands)
+        if (word == e.word)
+            return e.command;
+    return RemoteCommand::None;
+}
+
+QString commandLineHelp() {
+    return QStringLiteral(
+        "用法: TikkoTimer [选项]\n"
+        "程序已在运行时, 选项交给运行中的程序执行; 不带选项再次启动只提示\"程序已启动.\"\n"
+        "\n"
+        "  --toggle      显示或隐藏主界面, 与老板键相同 (设有密码时先输入密码);\n"
+        "                程序未运行时启动它\n"
+        "  --speak-time  报时\n"
+        "  --stopwatch   打开秒表\n"
+        "  --countdown   打开倒计时秒表\n"
+        "  -h, --help    显示本说明\n"
+        "\n"
+        "在桌面的键盘快捷键设置里把 \"TikkoTimer --toggle\" 绑定到一个键, 即可在任何桌面上\n"
+        "使用老板键.\n");
+}

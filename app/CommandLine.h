@@ -1,0 +1,22 @@
+#pragma once
+// The program's command line: requests for the running copy, and the help text.
+
+#include <QString>
+#include <QStringList>
+
+enum class RemoteCommand { None, Toggle, SpeakTime, Stopwatch, Countdown };
+
+struct CommandLine {
+    RemoteCommand command = RemoteCommand::None;
+    bool help = false;
+    QString unknownOption; // the first option we do not know; Qt's own single-dash ones pass
+};
+
+// The arguments after the program name.
+CommandLine parseCommandLine(const QStringList& args);
+
+// The word that travels over the command socket ("toggle"), and back.
+QByteArray commandWord(RemoteCommand command);
+RemoteCommand commandFromWord(const QByteArray& word);
+
+QString commandLineHelp();

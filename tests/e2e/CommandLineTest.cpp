@@ -1,0 +1,98 @@
+// The command line of a second start, obeyed by the running copy on a real X server.
+
+#include "tests/support/CaptureLog.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/Wait.h"
+#include "tests/support/XSession.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString kTitle = QStringLiteral("Tikko定时提醒");
+
+struct Outcome {
+    int exitCode = -1;
+    QString out, err;
+};
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(x.ok()) << "Xvfb did not start"; }
+    void TearDown() override {
+        for (auto* p : {program.get(), started.get()})
+            if (p && p->state() == QProcess::Running) {
+                p->terminate();
+                waitForExit(*p);
+            }
+    }
+    // A second start with these arguments, run to its end.
+    Outcome run(const QStringList& args, QProcessEnvironment env = {}) const {
+        if (env.isEmpty())
+            env = x.environment();
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(programBinDir() + QStringLiteral("/TikkoTimer"), args);
+        Outcome o;
+        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit)
+            o.exitCode = p.exitCode();
+        o.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        o.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return o;
+    }
+    qint64 pid() const { return program->processId(); }
+    bool mainShown() const { return !x.visibleWindows(kTitle, pid()).isEmpty(); }
+    size_t soundsPlayed() const { return capturedFileNames(x.captureDir().toStdString()).size(); }
+
+    XSession x;
+    std::unique_ptr<QProcess> program, started;
+};
+} // namespace
+
+TEST_F(CommandLine, EachCommandActsOnTheRunningCopy) {
+    program = x.startProgram();
+    ASSERT_FALSE(x.waitForWindow(kTitle, pid()).isEmpty());
+
+    EXPECT_EQ(run({QStringLiteral("--toggle")}).exitCode, 0);
+    ASSERT_TRUE(waitFor([&] { return !mainShown(); })) << "--toggle did not hide the window";
+    EXPECT_EQ(run({QStringLiteral("--toggle")}).exitCode, 0);
+    ASSERT_TRUE(waitFor([&] { return mainShown(); })) << "--toggle did not show it again";
+
+    EXPECT_EQ(run({QStringLiteral("--stopwatch")}).exitCode, 0);
+    EXPECT_FALSE(x.waitForWindow(QStringLiteral("秒表"), pid()).isEmpty());
+    EXPECT_EQ(run({QStringLiteral("--countdown")}).exitCode, 0);
+    EXPECT_FALSE(x.waitForWindow(QStringLiteral("倒计时秒表"), pid()).isEmpty());
+
+    const size_t before = soundsPlayed();
+    EXPECT_EQ(run({QStringLiteral("--speak-time")}).exitCode, 0);
+    EXPECT_TRUE(waitFor([&] { return soundsPlayed() > before; })) << "--speak-time said nothing";
+    EXPECT_EQ(program->state(), QProcess::Running);
+}
+
+TEST_F(CommandLine, WithoutARunningCopy) {
+    for (const char* command : {"--speak-time", "--stopwatch", "--countdown"}) {
+        SCOPED_TRACE(command);
+        const Outcome o = run({QString::fromLatin1(command)});
+        EXPECT_NE(o.exitCode, 0);
+        EXPECT_TRUE(o.err.contains(QStringLiteral("没有运行"))) << o.err.toStdString();
+    }
+    EXPECT_EQ(soundsPlayed(), 0u);
+
+    // --toggle starts the program instead, and that copy then hears the next one.
+    started = x.startProgram({}, {QStringLiteral("--toggle")});
+    const QString window = x.waitForWindow(kTitle, started->processId());
+    ASSERT_FALSE(window.isEmpty()) << "--toggle did not start the program";
+    EXPECT_EQ(run({QStringLiteral("--toggle")}).exitCode, 0);
+    EXPECT_TRUE(waitFor([&] { return x.visibleWindows(kTitle, started->processId()).isEmpty(); }));
+}
+
+TEST_F(CommandLine, HelpAndUnknownOptionsNeedNoDisplay) {
+    QProcessEnvironment env = x.environment();
+    env.remove(QStringLiteral("DISPLAY"));
+    const Outcome help = run({QStringLiteral("--help")}, env);
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--toggle", "--speak-time", "--stopwatch", "--countdown"})
+        EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
+    const Outcome wrong = run({QStringLiteral("--toggel")}, env);
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("--toggel")));
+}
