@@ -16,8 +16,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QTimeEdit;
 class QToolButton;
 class TFrameClock;
+class Option;
 
 class TForm2 : public QDialog {
     Q_OBJECT
@@ -68,6 +70,13 @@ public:
     QToolButton* SpeedButton2 = nullptr; // save
     QToolButton* SpeedButton1 = nullptr; // close without saving
 
+    // Quiet hours (TForm2Quiet.cpp)
+    QCheckBox* CheckBox_quiet = nullptr;
+    QLabel* Label_quiet = nullptr;
+    QTimeEdit* TimeEdit_quietFrom = nullptr;
+    QLabel* Label_quietTo = nullptr;
+    QTimeEdit* TimeEdit_quietTo = nullptr;
+
 public slots:
     void BitBtn5Click();
     void BitBtn4Click();
@@ -89,6 +98,10 @@ private:
     int SelectedRow() const;
     void ShowMessage(const QString& text);
     bool SavePassword();
+
+    void createQuietHoursControls();
+    void loadQuietHours(const Option& settings);
+    void saveQuietHours(Option& settings) const;
 
     int& confirmed_;
     QString databasePath_;

@@ -1,6 +1,7 @@
 #include "app/Autostart.h"
 #include "app/InstanceLock.h"
 #include "app/Option.h"
+#include "app/QuietHours.h"
 #include "app/TForm1.h"
 #include "clock/TFormSelectClock.h"
 #include "clock/TFrameClock.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <cstring>
@@ -335,6 +337,52 @@ TEST_F(SettingsDialog, AChimeModeTheListDoesNotHaveSurvivesSaving) {
     EXPECT_EQ(d->ComboBox_bslist->currentIndex(), -1);
     d->SpeedButton2->click();
     EXPECT_EQ(settings->chimeMode, 5);
+}
+
+TEST_F(SettingsDialog, QuietHours) {
+    const QuietHours morning{true, 5 * 60 + 30, 8 * 60 + 15};
+    const struct {
+        const char* name;
+        int32_t stored;
+        bool showsOn;
+        QTime showsFrom, showsTo;
+        // What the user does before saving; null saves as shown.
+        void (*edit)(TForm2&);
+        int32_t saved;
+    } cases[] = {
+        {"an old file: off, 22:00 to 07:00, kept as 0", 0, false, QTime(22, 0), QTime(7, 0),
+         nullptr, 0},
+        {"switched on with the defaults", 0, false, QTime(22, 0), QTime(7, 0),
+         [](TForm2& d) { d.CheckBox_quiet->setChecked(true); },
+         QuietHours{true, 22 * 60, 7 * 60}.toWord()},
+        {"shown as stored; new times saved", morning.toWord(), true, QTime(5, 30), QTime(8, 15),
+         [](TForm2& d) { d.TimeEdit_quietTo->setTime(QTime(6, 45)); },
+         QuietHours{true, 5 * 60 + 30, 6 * 60 + 45}.toWord()},
+        {"switched off", morning.toWord(), true, QTime(5, 30), QTime(8, 15),
+         [](TForm2& d) { d.CheckBox_quiet->setChecked(false); },
+         QuietHours{false, 5 * 60 + 30, 8 * 60 + 15}.toWord()},
+        {"a word that does not decode: off, and kept", 12345, false, QTime(22, 0), QTime(7, 0),
+         nullptr, 12345},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings->reservedWord1 = c.stored;
+        auto d = open();
+        EXPECT_EQ(d->CheckBox_quiet->isChecked(), c.showsOn);
+        EXPECT_EQ(d->TimeEdit_quietFrom->time(), c.showsFrom);
+        EXPECT_EQ(d->TimeEdit_quietTo->time(), c.showsTo);
+        EXPECT_EQ(d->TimeEdit_quietFrom->isEnabled(), c.showsOn);
+        if (c.edit)
+            c.edit(*d);
+        d->SpeedButton2->click();
+        EXPECT_EQ(settings->reservedWord1, c.saved);
+    }
+    // Cancelling changes nothing.
+    settings->reservedWord1 = 0;
+    auto d = open();
+    d->CheckBox_quiet->setChecked(true);
+    d->SpeedButton1->click();
+    EXPECT_EQ(settings->reservedWord1, 0);
 }
 
 TEST_F(SettingsDialog, AddingAClockAndSaving) {
