@@ -77,6 +77,11 @@ public:
     QLabel* Label_quietTo = nullptr;
     QTimeEdit* TimeEdit_quietTo = nullptr;
 
+    // The voice (TForm2Voice.cpp)
+    QLabel* Label_voice = nullptr;
+    QComboBox* ComboBox_voice = nullptr;
+    QPushButton* BitBtn_listen = nullptr;
+
 public slots:
     void BitBtn5Click();
     void BitBtn4Click();
@@ -85,6 +90,7 @@ public slots:
     void ListView_ChiGuDblClick();
     void SpeedButton2Click();
     void SpeedButton1Click();
+    void BitBtn_listenClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,6 +108,9 @@ private:
     void createQuietHoursControls();
     void loadQuietHours(const Option& settings);
     void saveQuietHours(Option& settings) const;
+    void createVoiceControls();
+    void loadVoice();
+    void saveVoice() const;
 
     int& confirmed_;
     QString databasePath_;

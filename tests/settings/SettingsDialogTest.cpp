@@ -1,3 +1,4 @@
+#include "app/AppPaths.h"
 #include "app/Autostart.h"
 #include "app/InstanceLock.h"
 #include "app/Option.h"
@@ -6,6 +7,7 @@
 #include "clock/TFormSelectClock.h"
 #include "clock/TFrameClock.h"
 #include "settings/TForm2.h"
+#include "speech/Voices.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
 #include "tests/worldtime/CityFixture.h"
@@ -383,6 +385,43 @@ TEST_F(SettingsDialog, QuietHours) {
     d->CheckBox_quiet->setChecked(true);
     d->SpeedButton1->click();
     EXPECT_EQ(settings->reservedWord1, 0);
+}
+
+TEST_F(SettingsDialog, TheVoiceIsChosenInTheEngineProfileAndMissingOnesFallBack) {
+    const QString profile = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/voxlet.ini");
+    QFile::remove(profile);
+    const QString data = DataFolder();
+    const auto shown = [](const TForm2& d) { return d.ComboBox_voice->currentData().toString(); };
+    {
+        auto d = open();
+        QStringList labels;
+        for (int i = 0; i < d->ComboBox_voice->count(); ++i)
+            labels << d->ComboBox_voice->itemText(i);
+        EXPECT_EQ(labels, QStringList({"男声", "女声", "合成"}));
+        EXPECT_EQ(shown(*d), DefaultVoice()) << "nothing chosen yet";
+        d->ComboBox_voice->setCurrentIndex(d->ComboBox_voice->findData(QStringLiteral("female")));
+        d->SpeedButton1->click();
+        EXPECT_EQ(ChosenVoice(data), DefaultVoice()) << "a cancelled dialog chooses nothing";
+    }
+    {
+        auto d = open();
+        d->ComboBox_voice->setCurrentIndex(d->ComboBox_voice->findData(QStringLiteral("female")));
+        d->SpeedButton2->click();
+    }
+    QFile file(profile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(
+        QFile::encodeName(VoiceFolder(data, QStringLiteral("female")) + "/voxlet.lib")));
+    EXPECT_EQ(shown(*open()), QStringLiteral("female")) << "the choice is kept";
+
+    // A profile naming a voice that is not there shows, and speaks with, the default.
+    ASSERT_TRUE(QFile::remove(profile));
+    QFile gone(profile);
+    ASSERT_TRUE(gone.open(QIODevice::WriteOnly));
+    gone.write("[filename]\nsound1_dat=/gone/voxlet.lib\nsound1_ndx=/gone/voxlet.ndx\n"
+               "sound2_dat=/gone/voxletabc.lib\n");
+    gone.close();
+    EXPECT_EQ(shown(*open()), DefaultVoice());
 }
 
 TEST_F(SettingsDialog, AddingAClockAndSaving) {
