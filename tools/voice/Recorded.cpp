@@ -59,13 +59,15 @@ int toneOf(const std::string& syllable) {
     return syllable.empty() ? 0 : syllable.back() - '0';
 }
 
-// Thresholds in semitones, calibrated on each voice's own recordings of the four tones (the
-// shares they give are in the build's table). The synthetic voice moves its pitch about one
-// semitone, so it is held to the same thresholds as the male voice and not failed on tones.
+// Thresholds in semitones, calibrated on each voice's own recordings: each lets through about
+// nine in ten of its tone and few of the others (the male voice starts his second tone with a
+// dip and lets his third fall into creak; the female voice rises less in her second tone and
+// dips deeper in her third). The synthetic voice is held to the male thresholds and not
+// failed on tones.
 ToneThresholds thresholdsFor(const std::string& voice) {
     if (voice == "female")
-        return {2.0, 3.0, 1.5, 2.5, 2.0};
-    return {2.0, 3.0, 1.5, 2.5, 2.0};
+        return {1.2, 3.0, 7.5, 2.0};
+    return {2.0, 3.0, 4.0, 2.0};
 }
 
 struct Floors {
@@ -76,8 +78,10 @@ struct Floors {
 Floors floorsFor(const std::string& voice) {
     if (voice == "synthetic")
         return {0.99, 0.0, false};
+    // A little under what the voices give today (male 85/99/95/70 %, female 98/96/99/99 %):
+    // a broken conversion or pitch tracker falls far below.
     if (voice == "female")
-        return {0.95, 0.60, true}; // gcin-voice lacks some of her syllables
+        return {0.95, 0.85, true}; // gcin-voice lacks some of her syllables
     return {0.97, 0.60, true};
 }
 

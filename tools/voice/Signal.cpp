@@ -254,22 +254,17 @@ bool hasToneShape(const Shape& s, int tone, const ToneThresholds& t) {
     if (!s.voiced)
         return false;
     const double* p = s.p;
-    const double start = p[0], end = p[4];
     const int lowest = int(std::min_element(p, p + 5) - p);
-    const double lowValue = p[lowest];
-    double mean = 0;
-    for (int k = 0; k < 5; ++k)
-        mean += p[k] / 5;
+    const double early = *std::min_element(p, p + 3);
     switch (tone) {
     case 1:
-        return std::fabs(end - start) < t.level && start - lowValue < t.level;
+        return std::fabs(p[4] - p[0]) < t.level && p[0] - p[lowest] < t.level;
     case 2:
-        return end - start >= t.rise && lowest <= 2;
+        return p[4] - early >= t.rise && lowest <= 2;
     case 3:
-        return (lowest >= 1 && lowest <= 3 && std::max(start, end) - lowValue >= t.dip) ||
-               mean <= -t.low;
+        return p[lowest] <= -t.low;
     case 4:
-        return start - end >= t.fall;
+        return p[0] - p[4] >= t.fall;
     default:
         return true; // the neutral tone has no shape of its own
     }

@@ -43,13 +43,12 @@ struct Shape {
 };
 Shape shapeOf(const std::vector<double>& contour, double referenceHz);
 
-// A voice's thresholds (semitones) for the tone shapes.
+// A voice's thresholds (semitones from its median pitch) for the tone shapes.
 struct ToneThresholds {
-    double rise;  // tone 2: end above start by at least this, lowest point early
-    double fall;  // tone 4: start above end by at least this
-    double dip;   // tone 3: lowest point in the middle this far below an end, or
-    double low;   //         the whole contour this far below the voice's median
-    double level; // tone 1: start and end within this, no point this far below the start
+    double rise;  // tone 2: the end above the lowest of the first three points by this
+    double fall;  // tone 4: the start above the end by this
+    double low;   // tone 3: the lowest point this far below the voice's median
+    double level; // tone 1: start and end within this, nothing this far below the start
 };
 bool hasToneShape(const Shape& shape, int tone, const ToneThresholds& t);
 

@@ -149,6 +149,13 @@ VOICE
     mv "$work/measure.tmp" "$work/result/measurements.txt"
     rm -rf "$done_dir"
     mv "$work/result" "$done_dir"
+    # Voices of older sources are of no more use.
+    for old in "$cache"/*; do
+        case $old in
+        "$done_dir" | *.part.*) ;;
+        *) rm -rf "$old" ;;
+        esac
+    done
 fi
 
 cat "$done_dir/measurements.txt"
