@@ -178,3 +178,32 @@ TEST_F(Scheduled, TheNightChimeKeepsQuietWhileAReminderSpeaks) {
     EXPECT_FALSE(waitFor([&] { return countSpoken(sounds(), eleven) > 0; }, 5000))
         << "the hour was announced inside the quiet hours";
 }
+
+TEST_F(Scheduled, TheChosenVoiceSpeaksAfterARestart) {
+    // The voice chosen in an earlier run, as the settings dialog leaves it in the profile.
+    const QString profile =
+        x.environment().value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/voxlet.ini");
+    const QString female = programBinDir() + QStringLiteral("/voices/female");
+    QFile ini(profile);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[filename]\nsound1_dat=%1/voxlet.lib\nsound1_ndx=%1/voxlet.ndx\n"
+                             "sound2_dat=%1/voxletabc.lib\n")
+                  .arg(female)
+                  .toUtf8());
+    ini.close();
+    writeConfig(0, {});
+    const Recordings herPhrase = voxletSays(QStringLiteral("十四点三十分"), x.environment());
+    ASSERT_EQ(herPhrase.size(), 6u);
+    QProcessEnvironment fresh = x.environment();
+    fresh.insert(QStringLiteral("XDG_CONFIG_HOME"), x.homeDir() + QStringLiteral("/no-profile"));
+    ASSERT_NE(voxletSays(QStringLiteral("十四点三十分"), fresh), herPhrase)
+        << "the voices cannot be told apart";
+
+    // The start announcement speaks with her voice.
+    startAt(QStringLiteral("14:30:10"));
+    EXPECT_TRUE(waitFor([&] { return countSpokenAfterBell2(sounds(), herPhrase) >= 1; }, 40000))
+        << "the start announcement did not use the chosen voice";
+    QFile kept(profile);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().contains(QFile::encodeName(female + QStringLiteral("/voxlet.lib"))));
+}
