@@ -7,7 +7,10 @@
 #include "clock/TFormSelectClock.h"
 #include "clock/TFrameClock.h"
 #include "settings/TForm2.h"
+#include "speech/SpeakTime.h"
+#include "speech/TalkThread.h"
 #include "speech/Voices.h"
+#include "tests/support/Sounds.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
 #include "tests/worldtime/CityFixture.h"
@@ -422,6 +425,47 @@ TEST_F(SettingsDialog, TheVoiceIsChosenInTheEngineProfileAndMissingOnesFallBack)
                "sound2_dat=/gone/voxletabc.lib\n");
     gone.close();
     EXPECT_EQ(shown(*open()), DefaultVoice());
+}
+
+TEST_F(SettingsDialog, ThePreviewSpeaksTheTimeWithTheListedVoiceAndChoosesNothing) {
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QFile::remove(config + QStringLiteral("/voxlet.ini"));
+    ScratchDir capture;
+    qputenv("TIKKO_AUDIO", "capture:" + capture.path().toLocal8Bit());
+    OpenSpeechEngine(DataFolder());
+    // What voxlet-say says with her voice, from a profile of its own.
+    ScratchDir herConfig;
+    QFile ini(herConfig.path() + QStringLiteral("/voxlet.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[filename]\nsound1_dat=%1/voxlet.lib\nsound1_ndx=%1/voxlet.ndx\n"
+                             "sound2_dat=%1/voxletabc.lib\n")
+                  .arg(VoiceFolder(DataFolder(), QStringLiteral("female")))
+                  .toUtf8());
+    ini.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), herConfig.path());
+    const auto phraseNow = [] {
+        return timePhrase(QTime::currentTime().toString(QStringLiteral("hhmmss")));
+    };
+
+    auto d = open();
+    d->ComboBox_voice->setCurrentIndex(d->ComboBox_voice->findData(QStringLiteral("female")));
+    const QString before = phraseNow();
+    d->BitBtn_listen->click();
+    const QString after = phraseNow();
+    const Recordings said = voxletSays(before, env);
+    ASSERT_FALSE(said.empty());
+    EXPECT_TRUE(
+        waitFor([&] { return readCapture(capture.path().toStdString()).size() >= said.size(); }));
+    Recordings heard;
+    for (const CapturedSound& sound : readCapture(capture.path().toStdString()))
+        heard.push_back(sound.samples());
+    if (before == after) { // not across a minute
+        EXPECT_EQ(heard, said);
+    }
+    EXPECT_EQ(ChosenVoice(DataFolder()), DefaultVoice()) << "a preview chooses nothing";
+    d->SpeedButton1->click();
+    qputenv("TIKKO_AUDIO", "none");
 }
 
 TEST_F(SettingsDialog, AddingAClockAndSaving) {
