@@ -1,6 +1,6 @@
 #include "app/Chime.h"
 
-int Chime::tick(int chimeMode, const QTime& now) {
+int Chime::tick(int chimeMode, const QTime& now, const QuietHours& quiet) {
     // Only modes 1 and 2 exist; anything else in config.bin keeps quiet.
     if (chimeMode != 1 && chimeMode != 2)
         return 0;
@@ -16,5 +16,5 @@ int Chime::tick(int chimeMode, const QTime& now) {
     if (spokenThisMinute_)
         return 0;
     spokenThisMinute_ = true;
-    return bell;
+    return quiet.contains(now) ? 0 : bell;
 }

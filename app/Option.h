@@ -52,7 +52,7 @@ public:
     QString mediaFolder;
     int32_t topmost = 0;
     int32_t transparency = 0;
-    int32_t reservedWord1 = 0;
+    int32_t reservedWord1 = 0; // the quiet hours (app/QuietHours.h)
     int32_t reservedWord2 = 0;
     std::vector<std::unique_ptr<ClockRecord>> extraClocks;
     ClockRecord localClock;

@@ -292,7 +292,8 @@ void TForm1::updateChimeTimer() {
 }
 
 void TForm1::ChimeTick(const QTime& now) {
-    if (const int bell = chime_.tick(settings_->chimeMode, now))
+    const QuietHours quiet = QuietHours::fromWord(settings_->reservedWord1);
+    if (const int bell = chime_.tick(settings_->chimeMode, now, quiet))
         SpeakTime(now.toString(QStringLiteral("hhmmss")), bell);
 }
 

@@ -162,6 +162,9 @@ void TForm2::createControls() {
     ComboBox_bslist->addItems(
         {QStringLiteral("不要报时"), QStringLiteral("整点报时"), QStringLiteral("整点、半点报时")});
 
+    createQuietHoursControls();
+    createVoiceControls();
+
     Label11 = label("Label11", "附加时钟列表", QRect(32, 290, 84, 20));
     Label_count = label("Label_count", "", QRect(120, 290, 60, 20));
     ListView_ChiGu =
@@ -226,6 +229,8 @@ void TForm2::FormCreate() {
     const bool knownChime =
         settings->chimeMode >= 0 && settings->chimeMode < ComboBox_bslist->count();
     ComboBox_bslist->setCurrentIndex(knownChime ? settings->chimeMode : -1);
+    loadQuietHours(*settings);
+    loadVoice();
     Edit1->setText(fieldText(settings->localClock.city));
     FrameClock_local->SetupLocalClock(settings->localClock);
     FrameClock_local->StartClock();
@@ -359,6 +364,8 @@ void TForm2::SpeedButton2Click() {
     settings->hiddenStart = CheckBox_hidestart->isChecked() ? 1 : 0;
     if (ComboBox_bslist->currentIndex() >= 0)
         settings->chimeMode = ComboBox_bslist->currentIndex();
+    saveQuietHours(*settings);
+    saveVoice();
 
     settings->altFlag = checkBox_hookAlt->isChecked() ? 1 : 0;
     settings->ctrlFlag = checkBox_hookCtrl->isChecked() ? 1 : 0;

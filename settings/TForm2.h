@@ -16,8 +16,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QTimeEdit;
 class QToolButton;
 class TFrameClock;
+class Option;
 
 class TForm2 : public QDialog {
     Q_OBJECT
@@ -68,6 +70,18 @@ public:
     QToolButton* SpeedButton2 = nullptr; // save
     QToolButton* SpeedButton1 = nullptr; // close without saving
 
+    // Quiet hours (TForm2Quiet.cpp)
+    QCheckBox* CheckBox_quiet = nullptr;
+    QLabel* Label_quiet = nullptr;
+    QTimeEdit* TimeEdit_quietFrom = nullptr;
+    QLabel* Label_quietTo = nullptr;
+    QTimeEdit* TimeEdit_quietTo = nullptr;
+
+    // The voice (TForm2Voice.cpp)
+    QLabel* Label_voice = nullptr;
+    QComboBox* ComboBox_voice = nullptr;
+    QPushButton* BitBtn_listen = nullptr;
+
 public slots:
     void BitBtn5Click();
     void BitBtn4Click();
@@ -76,6 +90,7 @@ public slots:
     void ListView_ChiGuDblClick();
     void SpeedButton2Click();
     void SpeedButton1Click();
+    void BitBtn_listenClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +104,13 @@ private:
     int SelectedRow() const;
     void ShowMessage(const QString& text);
     bool SavePassword();
+
+    void createQuietHoursControls();
+    void loadQuietHours(const Option& settings);
+    void saveQuietHours(Option& settings) const;
+    void createVoiceControls();
+    void loadVoice();
+    void saveVoice() const;
 
     int& confirmed_;
     QString databasePath_;

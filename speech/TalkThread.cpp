@@ -54,7 +54,11 @@ void TalkThread::run() {
             PlayWaveResource(QStringLiteral("bell1"));
         else if (bellMode_ == 2)
             PlayWaveResource(QStringLiteral("bell2"));
+        if (!voiceFolder_.isEmpty())
+            talk_use_folder(QFile::encodeName(voiceFolder_).constData());
         talking(text_.constData());
+        if (!voiceFolder_.isEmpty())
+            read_param();
     }
     lock.lock();
     ++t.serving;
@@ -90,6 +94,12 @@ void Speak(const QString& text, int bellMode) {
     thread->start();
 }
 
+void SpeakWithVoice(const QString& text, const QString& folder) {
+    auto* thread = new TalkThread(true, toGbk(text), 0);
+    thread->setVoiceFolder(folder);
+    thread->start();
+}
+
 int PlayWaveResource(const QString& name) {
     QFile resource(QStringLiteral(":/wave/") + name.toUpper());
     if (name.isEmpty() || !resource.open(QIODevice::ReadOnly))
@@ -109,7 +119,7 @@ void OpenSpeechEngine(const QString& dataFolder) {
     if (folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     // The engine opens files by these bytes: the file system's encoding, not GBK.
-    _talk_open(QFile::encodeName(folder).constData());
+    talk_open_chosen(QFile::encodeName(folder).constData());
 }
 
 void CloseSpeechEngine() {

@@ -13,6 +13,8 @@ public:
     // text is GBK; bellMode 1 rings "bell1", 2 "bell2" first, anything else no bell.
     TalkThread(bool createSuspended, const QByteArray& text, int bellMode);
     ~TalkThread() override;
+    // Speaks with the voice files in this folder, then returns to the profile's voice.
+    void setVoiceFolder(const QString& folder) { voiceFolder_ = folder; }
 
 protected:
     void run() override;
@@ -20,11 +22,14 @@ protected:
 private:
     QByteArray text_;
     int bellMode_;
+    QString voiceFolder_;
     quint64 ticket_;
 };
 
 // Starts a TalkThread for the text (converted to GBK) with the bell. Returns at once.
 void Speak(const QString& text, int bellMode);
+// Speak, with the voice in folder instead of the chosen one (a preview).
+void SpeakWithVoice(const QString& text, const QString& folder);
 // Text as the engine takes it: GBK, with characters GBK lacks left out.
 QByteArray toGbk(const QString& text);
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace voxlet {
 namespace {
@@ -135,6 +136,39 @@ void _talk_open(const char* folder) {
         voxlet::writeProfileString(profile, "filename", "sound1_ndx", base + "/voxlet.ndx");
         voxlet::writeProfileString(profile, "filename", "sound2_dat", base + "/voxletabc.lib");
         return voxlet::readParameters(engine());
+    });
+}
+
+int talk_open_chosen(const char* folder) {
+    return voxlet::inTurn(0, [folder] {
+        const std::string profile = voxlet::profilePath(voxlet::kProfileName);
+        bool usable = true;
+        for (const char* key : {"sound1_dat", "sound1_ndx", "sound2_dat"}) {
+            const std::string path = voxlet::profileString(profile, "filename", key, "");
+            usable = usable && !path.empty() && ::access(path.c_str(), R_OK) == 0;
+        }
+        if (usable) {
+            voxlet::readParameters(engine());
+            return 1;
+        }
+        // A voice that is gone (or never chosen): the default, without a word.
+        const std::string base = folder ? folder : "";
+        voxlet::writeProfileString(profile, "filename", "sound1_dat", base + "/voxlet.lib");
+        voxlet::writeProfileString(profile, "filename", "sound1_ndx", base + "/voxlet.ndx");
+        voxlet::writeProfileString(profile, "filename", "sound2_dat", base + "/voxletabc.lib");
+        voxlet::readParameters(engine());
+        return 0;
+    });
+}
+
+int talk_use_folder(const char* folder) {
+    return voxlet::inTurn(0, [folder] {
+        const std::string base = folder ? folder : "";
+        voxlet::Engine& e = engine();
+        e.libraryPath = base + "/voxlet.lib";
+        e.indexPath = base + "/voxlet.ndx";
+        e.letterPath = base + "/voxletabc.lib";
+        return 1;
     });
 }
 

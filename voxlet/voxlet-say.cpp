@@ -37,6 +37,18 @@ std::string dataFolder() {
     return folder;
 }
 
+// A voice by name (a folder in <data>/voices) or by the path of its folder; empty when it does
+// not hold the three voice files.
+std::string voiceFolder(const std::string& voice) {
+    const std::string folder =
+        voice.find('/') == std::string::npos ? dataFolder() + "/voices/" + voice : voice;
+    for (const char* file : {"/voxlet.lib", "/voxlet.ndx", "/voxletabc.lib"}) {
+        if (::access((folder + file).c_str(), R_OK) != 0)
+            return std::string();
+    }
+    return folder;
+}
+
 std::size_t utf8SequenceLength(unsigned char lead) {
     if (lead >= 0xF0)
         return 4;
@@ -77,16 +89,29 @@ std::string toGbk(const std::string& utf8) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
-        std::cout << "Usage: voxlet-say [TEXT...]\n"
+        std::cout << "Usage: voxlet-say [--voice NAME] [TEXT...]\n"
                      "Reads TEXT (UTF-8), or standard input when no TEXT is given, aloud.\n"
+                     "--voice NAME speaks with the voice NAME (male, female, synthetic) or with\n"
+                     "the voice files in the folder NAME, this time only; without it, with the\n"
+                     "voice chosen in voxlet.ini.\n"
                      "TIKKO_AUDIO=none is silent; TIKKO_AUDIO=capture:DIR writes the sounds "
                      "into DIR.\n";
         return 0;
     }
+    int first = 1;
+    std::string voice;
+    if (argc > 2 && std::strcmp(argv[1], "--voice") == 0) {
+        voice = voiceFolder(argv[2]);
+        if (voice.empty()) {
+            std::cerr << "voxlet-say: no voice " << argv[2] << '\n';
+            return 2;
+        }
+        first = 3;
+    }
     std::string text;
-    if (argc > 1) {
-        for (int i = 1; i < argc; ++i) {
-            if (i > 1)
+    if (argc > first) {
+        for (int i = first; i < argc; ++i) {
+            if (i > first)
                 text.push_back(' ');
             text.append(argv[i]);
         }
@@ -95,7 +120,9 @@ int main(int argc, char** argv) {
     }
     const std::string gbk = toGbk(text);
     talk_open();
-    _talk_open(dataFolder().c_str());
+    talk_open_chosen(dataFolder().c_str());
+    if (!voice.empty())
+        talk_use_folder(voice.c_str());
     talking(gbk.c_str());
     talk_free();
     return 0;

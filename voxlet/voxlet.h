@@ -27,6 +27,12 @@ VOXLET_API int talk_open(void);
 /* Stores folder + "/voxlet.lib", "/voxlet.ndx", "/voxletabc.lib" in the profile, then
    read_param(). A null folder counts as empty. */
 VOXLET_API void _talk_open(const char* folder);
+/* Opens with the voice the profile names when its three files are there, otherwise as
+   _talk_open(folder). Result: 1 when the profile's voice was kept, 0 otherwise. */
+VOXLET_API int talk_open_chosen(const char* folder);
+/* Speaks from now on with the voice files in folder, for this process only: the profile is
+   left as it is (read_param() returns to it). Result: 1. */
+VOXLET_API int talk_use_folder(const char* folder);
 /* Loads the paths and the parameters from the profile (defaults where absent). Result: 1. */
 VOXLET_API int read_param(void);
 /* Note the switch order. Rewrites the WAVE header for the sample rate. Result: 1. */

@@ -24,6 +24,14 @@ TEST(Installed, FindsItsDataAndKeepsSettingsInTheConfigFolder) {
                    QStringLiteral("--prefix"), prefix.path()});
     ASSERT_TRUE(install.waitForFinished(120000));
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    for (const char* voice : {"male", "female", "synthetic"}) {
+        for (const char* file : {"voxlet.lib", "voxlet.ndx", "voxletabc.lib"}) {
+            EXPECT_TRUE(
+                QFile::exists(prefix.file(QStringLiteral("share/tikko-timer/voices/%1/%2")
+                                              .arg(QLatin1String(voice), QLatin1String(file)))))
+                << voice << '/' << file;
+        }
+    }
 
     QProcessEnvironment env = x.environment();
     env.remove(QStringLiteral("TIKKO_HOME"));

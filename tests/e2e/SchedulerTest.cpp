@@ -1,6 +1,7 @@
 // Reminders, shutdown and the chime in the real program, with the clock set by faketime and
 // every sound captured.
 
+#include "app/QuietHours.h"
 #include "tests/core/ConfigBytes.h"
 #include "tests/support/CaptureLog.h"
 #include "tests/support/PrivateBus.h"
@@ -29,10 +30,12 @@ protected:
         }
     }
 
-    void writeConfig(int chimeMode, const std::vector<ConfigBytes::Task>& tasks) {
+    void writeConfig(int chimeMode, const std::vector<ConfigBytes::Task>& tasks,
+                     int32_t quietHours = 0) {
         ConfigBytes b;
         b.passwordHeader(0, QString()).clock(8, 0, QStringLiteral("亚洲,中国,Guangzhou 广州"), 5);
-        b.i32(0).i32(0).i32(0).i32(0).i32(0).i32(chimeMode).bossKey(QStringLiteral("Esc"));
+        b.i32(0).i32(quietHours).i32(0).i32(0).i32(0).i32(chimeMode);
+        b.bossKey(QStringLiteral("Esc"));
         b.i32(0).i32(0).i32(int32_t(tasks.size()));
         for (const auto& t : tasks)
             b.task(t);
@@ -61,6 +64,17 @@ ConfigBytes::Task textReminder() {
     t.time = QStringLiteral("08:00:00");
     t.grace = 5;
     return t;
+}
+// How often these recordings are played one after the other, after whatever bell.
+int countSpoken(const std::vector<CapturedSound>& played, const Recordings& text) {
+    int count = 0;
+    for (std::size_t i = 0; i + text.size() <= played.size(); ++i) {
+        bool match = true;
+        for (std::size_t k = 0; match && k < text.size(); ++k)
+            match = played[i + k].samples() == text[k];
+        count += match ? 1 : 0;
+    }
+    return count;
 }
 } // namespace
 
@@ -183,4 +197,49 @@ TEST_F(Scheduled, HalfHourChimeSpeaksOnce) {
     const QString window = x.waitForWindow(QStringLiteral("Tikko定时提醒"), program->processId());
     ASSERT_FALSE(window.isEmpty());
     EXPECT_FALSE(waitFor([&] { return countSpokenAfterBell2(sounds(), halfPast) > 1; }, 4000));
+}
+
+TEST_F(Scheduled, TheNightChimeKeepsQuietWhileAReminderSpeaks) {
+    ConfigBytes::Task night = textReminder();
+    night.time = QStringLiteral("23:00:00");
+    writeConfig(2, {night}, QuietHours{true, 22 * 60, 7 * 60}.toWord());
+    const Recordings drink = voxletSays(QStringLiteral("喝水"), x.environment());
+    const Recordings eleven = voxletSays(QStringLiteral("二十三点整"), x.environment());
+    ASSERT_EQ(eleven.size(), 5u);
+
+    startAt(QStringLiteral("22:59:56"));
+    ASSERT_TRUE(waitFor([&] { return countSpokenAfterBell2(sounds(), drink) == 1; }, 40000))
+        << "the reminder did not speak at 23:00";
+    // The chime would have come in the same second as the reminder; give it time to show.
+    EXPECT_FALSE(waitFor([&] { return countSpoken(sounds(), eleven) > 0; }, 5000))
+        << "the hour was announced inside the quiet hours";
+}
+
+TEST_F(Scheduled, TheChosenVoiceSpeaksAfterARestart) {
+    // The voice chosen in an earlier run, as the settings dialog leaves it in the profile.
+    const QString profile =
+        x.environment().value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/voxlet.ini");
+    const QString female = programBinDir() + QStringLiteral("/voices/female");
+    QFile ini(profile);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[filename]\nsound1_dat=%1/voxlet.lib\nsound1_ndx=%1/voxlet.ndx\n"
+                             "sound2_dat=%1/voxletabc.lib\n")
+                  .arg(female)
+                  .toUtf8());
+    ini.close();
+    writeConfig(0, {});
+    const Recordings herPhrase = voxletSays(QStringLiteral("十四点三十分"), x.environment());
+    ASSERT_EQ(herPhrase.size(), 6u);
+    QProcessEnvironment fresh = x.environment();
+    fresh.insert(QStringLiteral("XDG_CONFIG_HOME"), x.homeDir() + QStringLiteral("/no-profile"));
+    ASSERT_NE(voxletSays(QStringLiteral("十四点三十分"), fresh), herPhrase)
+        << "the voices cannot be told apart";
+
+    // The start announcement speaks with her voice.
+    startAt(QStringLiteral("14:30:10"));
+    EXPECT_TRUE(waitFor([&] { return countSpokenAfterBell2(sounds(), herPhrase) >= 1; }, 40000))
+        << "the start announcement did not use the chosen voice";
+    QFile kept(profile);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().contains(QFile::encodeName(female + QStringLiteral("/voxlet.lib"))));
 }

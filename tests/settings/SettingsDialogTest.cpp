@@ -1,10 +1,16 @@
+#include "app/AppPaths.h"
 #include "app/Autostart.h"
 #include "app/InstanceLock.h"
 #include "app/Option.h"
+#include "app/QuietHours.h"
 #include "app/TForm1.h"
 #include "clock/TFormSelectClock.h"
 #include "clock/TFrameClock.h"
 #include "settings/TForm2.h"
+#include "speech/SpeakTime.h"
+#include "speech/TalkThread.h"
+#include "speech/Voices.h"
+#include "tests/support/Sounds.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
 #include "tests/worldtime/CityFixture.h"
@@ -21,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <cstring>
@@ -335,6 +342,130 @@ TEST_F(SettingsDialog, AChimeModeTheListDoesNotHaveSurvivesSaving) {
     EXPECT_EQ(d->ComboBox_bslist->currentIndex(), -1);
     d->SpeedButton2->click();
     EXPECT_EQ(settings->chimeMode, 5);
+}
+
+TEST_F(SettingsDialog, QuietHours) {
+    const QuietHours morning{true, 5 * 60 + 30, 8 * 60 + 15};
+    const struct {
+        const char* name;
+        int32_t stored;
+        bool showsOn;
+        QTime showsFrom, showsTo;
+        // What the user does before saving; null saves as shown.
+        void (*edit)(TForm2&);
+        int32_t saved;
+    } cases[] = {
+        {"an old file: off, 22:00 to 07:00, kept as 0", 0, false, QTime(22, 0), QTime(7, 0),
+         nullptr, 0},
+        {"switched on with the defaults", 0, false, QTime(22, 0), QTime(7, 0),
+         [](TForm2& d) { d.CheckBox_quiet->setChecked(true); },
+         QuietHours{true, 22 * 60, 7 * 60}.toWord()},
+        {"shown as stored; new times saved", morning.toWord(), true, QTime(5, 30), QTime(8, 15),
+         [](TForm2& d) { d.TimeEdit_quietTo->setTime(QTime(6, 45)); },
+         QuietHours{true, 5 * 60 + 30, 6 * 60 + 45}.toWord()},
+        {"switched off", morning.toWord(), true, QTime(5, 30), QTime(8, 15),
+         [](TForm2& d) { d.CheckBox_quiet->setChecked(false); },
+         QuietHours{false, 5 * 60 + 30, 8 * 60 + 15}.toWord()},
+        {"a word that does not decode: off, and kept", 12345, false, QTime(22, 0), QTime(7, 0),
+         nullptr, 12345},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings->reservedWord1 = c.stored;
+        auto d = open();
+        EXPECT_EQ(d->CheckBox_quiet->isChecked(), c.showsOn);
+        EXPECT_EQ(d->TimeEdit_quietFrom->time(), c.showsFrom);
+        EXPECT_EQ(d->TimeEdit_quietTo->time(), c.showsTo);
+        EXPECT_EQ(d->TimeEdit_quietFrom->isEnabled(), c.showsOn);
+        if (c.edit)
+            c.edit(*d);
+        d->SpeedButton2->click();
+        EXPECT_EQ(settings->reservedWord1, c.saved);
+    }
+    // Cancelling changes nothing.
+    settings->reservedWord1 = 0;
+    auto d = open();
+    d->CheckBox_quiet->setChecked(true);
+    d->SpeedButton1->click();
+    EXPECT_EQ(settings->reservedWord1, 0);
+}
+
+TEST_F(SettingsDialog, TheVoiceIsChosenInTheEngineProfileAndMissingOnesFallBack) {
+    const QString profile = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/voxlet.ini");
+    QFile::remove(profile);
+    const QString data = DataFolder();
+    const auto shown = [](const TForm2& d) { return d.ComboBox_voice->currentData().toString(); };
+    {
+        auto d = open();
+        QStringList labels;
+        for (int i = 0; i < d->ComboBox_voice->count(); ++i)
+            labels << d->ComboBox_voice->itemText(i);
+        EXPECT_EQ(labels, QStringList({"男声", "女声", "合成"}));
+        EXPECT_EQ(shown(*d), DefaultVoice()) << "nothing chosen yet";
+        d->ComboBox_voice->setCurrentIndex(d->ComboBox_voice->findData(QStringLiteral("female")));
+        d->SpeedButton1->click();
+        EXPECT_EQ(ChosenVoice(data), DefaultVoice()) << "a cancelled dialog chooses nothing";
+    }
+    {
+        auto d = open();
+        d->ComboBox_voice->setCurrentIndex(d->ComboBox_voice->findData(QStringLiteral("female")));
+        d->SpeedButton2->click();
+    }
+    QFile file(profile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(
+        QFile::encodeName(VoiceFolder(data, QStringLiteral("female")) + "/voxlet.lib")));
+    EXPECT_EQ(shown(*open()), QStringLiteral("female")) << "the choice is kept";
+
+    // A profile naming a voice that is not there shows, and speaks with, the default.
+    ASSERT_TRUE(QFile::remove(profile));
+    QFile gone(profile);
+    ASSERT_TRUE(gone.open(QIODevice::WriteOnly));
+    gone.write("[filename]\nsound1_dat=/gone/voxlet.lib\nsound1_ndx=/gone/voxlet.ndx\n"
+               "sound2_dat=/gone/voxletabc.lib\n");
+    gone.close();
+    EXPECT_EQ(shown(*open()), DefaultVoice());
+}
+
+TEST_F(SettingsDialog, ThePreviewSpeaksTheTimeWithTheListedVoiceAndChoosesNothing) {
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QFile::remove(config + QStringLiteral("/voxlet.ini"));
+    ScratchDir capture;
+    qputenv("TIKKO_AUDIO", "capture:" + capture.path().toLocal8Bit());
+    OpenSpeechEngine(DataFolder());
+    // What voxlet-say says with her voice, from a profile of its own.
+    ScratchDir herConfig;
+    QFile ini(herConfig.path() + QStringLiteral("/voxlet.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[filename]\nsound1_dat=%1/voxlet.lib\nsound1_ndx=%1/voxlet.ndx\n"
+                             "sound2_dat=%1/voxletabc.lib\n")
+                  .arg(VoiceFolder(DataFolder(), QStringLiteral("female")))
+                  .toUtf8());
+    ini.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), herConfig.path());
+    const auto phraseNow = [] {
+        return timePhrase(QTime::currentTime().toString(QStringLiteral("hhmmss")));
+    };
+
+    auto d = open();
+    d->ComboBox_voice->setCurrentIndex(d->ComboBox_voice->findData(QStringLiteral("female")));
+    const QString before = phraseNow();
+    d->BitBtn_listen->click();
+    const QString after = phraseNow();
+    const Recordings said = voxletSays(before, env);
+    ASSERT_FALSE(said.empty());
+    EXPECT_TRUE(
+        waitFor([&] { return readCapture(capture.path().toStdString()).size() >= said.size(); }));
+    Recordings heard;
+    for (const CapturedSound& sound : readCapture(capture.path().toStdString()))
+        heard.push_back(sound.samples());
+    if (before == after) { // not across a minute
+        EXPECT_EQ(heard, said);
+    }
+    EXPECT_EQ(ChosenVoice(DataFolder()), DefaultVoice()) << "a preview chooses nothing";
+    d->SpeedButton1->click();
+    qputenv("TIKKO_AUDIO", "none");
 }
 
 TEST_F(SettingsDialog, AddingAClockAndSaving) {

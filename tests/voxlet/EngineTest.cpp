@@ -259,3 +259,35 @@ TEST_F(VoxletTest, CapturesFromBothCopiesOfTheSoundModuleNeverCollide) {
 }
 
 } // namespace
+
+TEST_F(VoxletTest, TheChosenVoiceIsKeptPreviewedAndReplacedWhenItIsGone) {
+    // A second voice that says 一 with its own recording.
+    FixtureVoice other(scratch_.file(QStringLiteral("other")).toStdString());
+    const int one = std::stoi(syllables("一").front().substr(1));
+    other.setIndexRecord(one, other.appendRecording({1, 2, 3, 4, 5}), 5);
+    other.write();
+    const std::vector<std::string> otherOne{"?5"};
+    const auto say = [this](const char* utf8) {
+        newCapture();
+        talking(gbk(utf8).c_str());
+        return played();
+    };
+
+    _talk_open(other.folder().c_str()); // the user's choice
+    EXPECT_EQ(talk_open_chosen(voice_.folder().c_str()), 1);
+    EXPECT_EQ(say("一"), otherOne);
+
+    // A preview speaks with another folder and leaves the choice alone.
+    EXPECT_EQ(talk_use_folder(voice_.folder().c_str()), 1);
+    EXPECT_EQ(say("一"), syllables("一"));
+    EXPECT_NE(readText(profileFile()).find(other.folder() + "/voxlet.lib"), std::string::npos);
+    read_param();
+    EXPECT_EQ(say("一"), otherOne);
+
+    // The chosen voice is gone: the given one speaks, and the profile names it.
+    QFile::remove(QString::fromStdString(other.folder() + "/voxlet.ndx"));
+    EXPECT_EQ(talk_open_chosen(voice_.folder().c_str()), 0);
+    EXPECT_EQ(say("一"), syllables("一"));
+    EXPECT_NE(readText(profileFile()).find("sound1_ndx=" + voice_.folder() + "/voxlet.ndx"),
+              std::string::npos);
+}

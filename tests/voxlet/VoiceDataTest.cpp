@@ -1,4 +1,5 @@
-// The generated voice library in the program folder, and voxlet-say reading from it.
+// The generated voices (the default one in the program folder and each in voices/), and
+// voxlet-say reading from them.
 #include "tests/support/CaptureLog.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -40,13 +41,11 @@ std::vector<std::uint8_t> readAll(const std::string& path) {
                                      std::istreambuf_iterator<char>());
 }
 
-class VoxletVoiceData : public ::testing::Test {
+// The parameter: the voice's folder under the program folder, "" for the default voice.
+class VoxletVoiceData : public ::testing::TestWithParam<std::string> {
 protected:
-    static void SetUpTestSuite() {
-        const std::string bin = binDir().toStdString();
-        index_ = readAll(bin + "/voxlet.ndx");
-        library_ = readAll(bin + "/voxlet.lib");
-        letters_ = readAll(bin + "/voxletabc.lib");
+    std::string folder() const {
+        return binDir().toStdString() + (GetParam().empty() ? "" : "/" + GetParam());
     }
 
     struct Record {
@@ -54,17 +53,20 @@ protected:
         std::uint32_t length;
     };
     void SetUp() override {
+        index_ = readAll(folder() + "/voxlet.ndx");
+        library_ = readAll(folder() + "/voxlet.lib");
+        letters_ = readAll(folder() + "/voxletabc.lib");
         ASSERT_EQ(index_.size(), std::size_t(kRecords) * 6);
         ASSERT_FALSE(library_.empty());
         ASSERT_GE(letters_.size(), std::size_t(193) * 5500);
     }
 
-    static Record record(int k) {
+    Record record(int k) const {
         const std::uint8_t* p = index_.data() + 6 * k;
         return {std::uint32_t(p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24),
                 std::uint32_t(p[4] | p[5] << 8)};
     }
-    static std::vector<std::uint8_t> recording(int k) {
+    std::vector<std::uint8_t> recording(int k) const {
         const Record r = record(k);
         return std::vector<std::uint8_t>(library_.begin() + r.offset,
                                          library_.begin() + r.offset + r.length);
@@ -73,13 +75,10 @@ protected:
         return int(lead - 0xB0) * 94 + int(trail - 0xA1);
     }
 
-    static std::vector<std::uint8_t> index_, library_, letters_;
+    std::vector<std::uint8_t> index_, library_, letters_;
 };
 
-std::vector<std::uint8_t> VoxletVoiceData::index_, VoxletVoiceData::library_,
-    VoxletVoiceData::letters_;
-
-TEST_F(VoxletVoiceData, EveryHanziHasARecordingThatFitsTheBuffer) {
+TEST_P(VoxletVoiceData, EveryHanziHasARecordingThatFitsTheBuffer) {
     for (int k = 0; k < kRecords; ++k) {
         const Record r = record(k);
         if (!isGb2312(0xB0u + unsigned(k / 94), 0xA1u + unsigned(k % 94))) {
@@ -92,7 +91,7 @@ TEST_F(VoxletVoiceData, EveryHanziHasARecordingThatFitsTheBuffer) {
     }
 }
 
-TEST_F(VoxletVoiceData, EverySpokenNameIsHeldByTheLibrary) {
+TEST_P(VoxletVoiceData, EverySpokenNameIsHeldByTheLibrary) {
     const voxlet::ReadingTables tables = voxlet::buildReadingTables();
     for (const auto* table : {&tables.doubleByte, &tables.singleByte}) {
         for (const voxlet::Reading& entry : *table) {
@@ -113,8 +112,8 @@ TEST_F(VoxletVoiceData, EverySpokenNameIsHeldByTheLibrary) {
     }
 }
 
-TEST_F(VoxletVoiceData, LetterLibraryHoldsLettersAndASilentPause) {
-    auto recordOf = [](int n) {
+TEST_P(VoxletVoiceData, LetterLibraryHoldsLettersAndASilentPause) {
+    auto recordOf = [this](int n) {
         return std::vector<std::uint8_t>(letters_.begin() + n * 5500,
                                          letters_.begin() + (n + 1) * 5500);
     };
@@ -124,7 +123,7 @@ TEST_F(VoxletVoiceData, LetterLibraryHoldsLettersAndASilentPause) {
     EXPECT_EQ(recordOf(192), silence);
 }
 
-TEST_F(VoxletVoiceData, VoxletSayReadsUtf8TextThroughTheEngine) {
+TEST_P(VoxletVoiceData, VoxletSayReadsUtf8TextThroughTheEngine) {
     ScratchDir scratch;
     const QString capture = scratch.file(QStringLiteral("capture"));
     QProcess say;
@@ -132,7 +131,10 @@ TEST_F(VoxletVoiceData, VoxletSayReadsUtf8TextThroughTheEngine) {
     env.insert(QStringLiteral("TIKKO_AUDIO"), QStringLiteral("capture:") + capture);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.file(QStringLiteral("config")));
     say.setProcessEnvironment(env);
-    say.start(binDir() + QStringLiteral("/voxlet-say"), {QStringLiteral("十4点整")});
+    QStringList args;
+    if (!GetParam().empty()) // by name: "voices/female" is the voice "female"
+        args << QStringLiteral("--voice") << QString::fromStdString(GetParam()).section('/', 1);
+    say.start(binDir() + QStringLiteral("/voxlet-say"), args << QStringLiteral("十4点整"));
     ASSERT_TRUE(say.waitForFinished(60000));
     EXPECT_EQ(say.exitCode(), 0) << say.readAllStandardError().toStdString();
 
@@ -146,5 +148,12 @@ TEST_F(VoxletVoiceData, VoxletSayReadsUtf8TextThroughTheEngine) {
         EXPECT_EQ(sounds[std::size_t(i)].field32(24), 11000u);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Voices, VoxletVoiceData,
+                         ::testing::Values("", "voices/male", "voices/female", "voices/synthetic"),
+                         [](const ::testing::TestParamInfo<std::string>& voice) {
+                             return voice.param.empty() ? std::string("Default")
+                                                        : voice.param.substr(7);
+                         });
 
 } // namespace

@@ -4,12 +4,22 @@
 //       Gives every GB2312 hanzi its toned syllable (Unihan kMandarin, first reading, unless
 //       OVERRIDES names one) and writes WORKDIR/slots.txt (one line per GB2312 slot from
 //       0xB0A1, "-" for an empty slot) and WORKDIR/syllables.txt (each syllable once).
+//       WORKDIR/frequent.txt holds the slots of the 500 most frequent of them (Unihan
+//       kHanyuPinlu counts).
 //   voxlet-voicegen pack WORKDIR CLIPDIR OUTDIR
 //       Joins CLIPDIR/<syllable>.raw into OUTDIR/voxlet.lib with its index OUTDIR/voxlet.ndx,
 //       and CLIPDIR/letter-<A..Z>.raw into OUTDIR/voxletabc.lib.
+//   voxlet-voicegen trim DIR | finish INDIR OUTDIR TARGET_DB | pitch CLIPDIR |
+//                   choose VOICE CANDIDATES CLIPDIR PITCH_HZ | measure VOICE VOICEDIR WORKDIR
+//                   STANDINS
+//       The recorded voices (Recorded.h).
+#include "Recorded.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iconv.h>
@@ -129,7 +139,9 @@ std::map<char32_t, std::string> readOverrides(const std::string& path) {
     return overrides;
 }
 
-std::map<char32_t, std::string> readUnihanMandarin(std::istream& in) {
+// kMandarin readings, and how often each character occurs (the counts of kHanyuPinlu).
+std::map<char32_t, std::string> readUnihanMandarin(std::istream& in,
+                                                   std::map<char32_t, long>& counts) {
     std::map<char32_t, std::string> readings;
     std::string line;
     while (std::getline(in, line)) {
@@ -137,16 +149,31 @@ std::map<char32_t, std::string> readUnihanMandarin(std::istream& in) {
             continue;
         std::istringstream fields(line);
         std::string code, field, first;
-        if (!(fields >> code >> field >> first) || field != "kMandarin")
+        if (!(fields >> code >> field >> first))
             continue;
-        readings[char32_t(std::stoul(code.substr(2), nullptr, 16))] = first;
+        const auto cp = char32_t(std::stoul(code.substr(2), nullptr, 16));
+        if (field == "kMandarin") {
+            readings[cp] = first;
+        } else if (field == "kHanyuPinlu") {
+            long total = 0;
+            for (std::string entry = first;;) {
+                const std::size_t open = entry.find('(');
+                if (open != std::string::npos)
+                    total += std::atol(entry.c_str() + open + 1);
+                if (!(fields >> entry))
+                    break;
+            }
+            counts[cp] = total;
+        }
     }
     return readings;
 }
 
 int plan(const std::string& overridesPath, const std::string& workDir) {
     const auto overrides = readOverrides(overridesPath);
-    const auto unihan = readUnihanMandarin(std::cin);
+    std::map<char32_t, long> counts;
+    const auto unihan = readUnihanMandarin(std::cin, counts);
+    std::vector<std::pair<long, int>> bySlotCount; // count, slot
     if (unihan.empty())
         fail("no kMandarin readings on standard input");
     iconv_t cd = iconv_open("UTF-32LE", "GB2312");
@@ -172,6 +199,8 @@ int plan(const std::string& overridesPath, const std::string& workDir) {
                 }
             }
             slots << (syllable.empty() ? "-" : syllable) << '\n';
+            if (const auto c = counts.find(cp); cp != 0 && c != counts.end())
+                bySlotCount.emplace_back(-c->second, int((lead - 0xB0) * kTrails + (trail - 0xA1)));
             if (!syllable.empty())
                 syllables.insert(syllable);
         }
@@ -179,6 +208,10 @@ int plan(const std::string& overridesPath, const std::string& workDir) {
     iconv_close(cd);
     if (missing)
         fail("hanzi without a reading; add them to the override table");
+    std::sort(bySlotCount.begin(), bySlotCount.end());
+    std::ofstream frequent(workDir + "/frequent.txt");
+    for (std::size_t i = 0; i < bySlotCount.size() && i < 500; ++i)
+        frequent << bySlotCount[i].second << '\n';
     std::ofstream list(workDir + "/syllables.txt");
     for (const std::string& s : syllables)
         list << s << '\n';
@@ -259,6 +292,18 @@ int main(int argc, char** argv) {
         return plan(args[1], args[2]);
     if (args.size() == 4 && args[0] == "pack")
         return pack(args[1], args[2], args[3]);
+    if (args.size() == 2 && args[0] == "trim")
+        return voicegen::trimAll(args[1]);
+    if (args.size() == 4 && args[0] == "finish")
+        return voicegen::finishAll(args[1], args[2], std::stod(args[3]));
+    if (args.size() == 2 && args[0] == "pitch") {
+        std::printf("%.1f\n", voicegen::medianPitch(args[1]));
+        return 0;
+    }
+    if (args.size() == 5 && args[0] == "choose")
+        return voicegen::choose(args[1], args[2], args[3], std::stod(args[4]));
+    if (args.size() == 5 && args[0] == "measure")
+        return voicegen::measure(args[1], args[2], args[3], args[4]);
     std::cerr << "usage: voxlet-voicegen plan OVERRIDES WORKDIR < Unihan_Readings.txt\n"
                  "       voxlet-voicegen pack WORKDIR CLIPDIR OUTDIR\n";
     return 2;
