@@ -1,6 +1,7 @@
 // What a screen reader learns of the program through AT-SPI (Qt's accessibility bridge), on a
 // private session bus with its own accessibility bus and registry.
 
+#include "tests/support/PrivateBus.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
 #include "tests/support/XSession.h"
@@ -20,17 +21,8 @@ class ScreenReader : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(x.ok()) << "Xvfb did not start";
-        bus.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                   QStringLiteral("--print-address=1")});
-        ASSERT_TRUE(bus.waitForStarted(10000));
-        ASSERT_TRUE(waitFor([&] { return bus.canReadLine() || bus.waitForReadyRead(200); }));
-        address = QString::fromUtf8(bus.readLine()).trimmed();
-        ASSERT_TRUE(address.startsWith(QStringLiteral("unix:"))) << address.toStdString();
-        // Every program of the session (ours, the launcher, the probe) meets on this bus.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
-        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-        launcher.setProcessEnvironment(x.environment());
+        ASSERT_TRUE(bus.ok()) << "no private session bus";
+        launcher.setProcessEnvironment(environment());
         launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
                        {QStringLiteral("--launch-immediately")});
         ASSERT_TRUE(launcher.waitForStarted(10000));
@@ -40,18 +32,27 @@ protected:
             ::kill(pid_t(program->processId()), SIGTERM);
             waitForExit(*program);
         }
-        for (QProcess* p : {&launcher, &bus}) {
-            p->terminate();
-            p->waitForFinished(10000);
-        }
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+        launcher.terminate();
+        launcher.waitForFinished(10000);
+    }
+
+    // Every program of the session (ours, the launcher, the probe) meets on the private bus.
+    QProcessEnvironment accessibility() const {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        return env;
+    }
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = x.environment();
+        env.insert(accessibility());
+        return env;
     }
 
     // Everything the program shows to assistive technology now.
     std::vector<Accessible> tree() const {
         QProcess probe;
-        probe.setProcessEnvironment(x.environment());
+        probe.setProcessEnvironment(environment());
         probe.start(QStringLiteral("/usr/bin/python3"),
                     {QStringLiteral(TIKKO_SOURCE_DIR "/tests/e2e/atspi-tree.py"),
                      QStringLiteral("TikkoTimer")});
@@ -74,14 +75,14 @@ protected:
     }
 
     XSession x;
-    QProcess bus, launcher;
-    QString address;
+    PrivateBus bus;
+    QProcess launcher;
     std::unique_ptr<QProcess> program;
 };
 } // namespace
 
 TEST_F(ScreenReader, ClockFacesTellCityTimeAndDateEachMinuteAndButtonsHaveNames) {
-    program = x.startProgramAt(QStringLiteral("2026-12-12 08:29:40"));
+    program = x.startProgramAt(QStringLiteral("2026-12-12 08:29:40"), 1, accessibility());
     ASSERT_FALSE(x.waitForWindow(QStringLiteral("Tikko定时提醒"), program->processId()).isEmpty());
 
     const QRegularExpression face(QStringLiteral("^时钟 .+ 08:(29|30)$"));
