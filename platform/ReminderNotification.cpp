@@ -85,8 +85,19 @@ void ReminderNotification::show(const QString& schedule, const QString& text) {
         const QDBusPendingReply<uint> reply = *w;
         if (!reply.isError())
             id_ = reply.value();
-        if (withdrawWhenKnown_)
+        const auto early = std::move(early_);
+        early_.clear();
+        if (withdrawWhenKnown_) {
             withdraw();
+            return;
+        }
+        for (const auto& [id, action] : early) {
+            if (id_ != 0 && id == id_) {
+                id_ = 0;
+                act(action);
+                return;
+            }
+        }
     });
 }
 
@@ -102,10 +113,18 @@ void ReminderNotification::withdraw() {
 }
 
 void ReminderNotification::onActionInvoked(uint id, const QString& action) {
+    if (pending_ && id != 0) {
+        early_.emplace_back(id, action);
+        return;
+    }
     if (id == 0 || id != id_)
         return;
     // The service has taken the notification down by itself.
     id_ = 0;
+    act(action);
+}
+
+void ReminderNotification::act(const QString& action) {
     if (action == kSnooze)
         emit snoozeChosen();
     else if (action == kAcknowledge)

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class QDBusPendingCallWatcher;
 
 class ReminderNotification : public QObject {
@@ -31,4 +34,8 @@ private:
     uint id_ = 0;
     QDBusPendingCallWatcher* pending_ = nullptr; // Notify sent, its id not known yet
     bool withdrawWhenKnown_ = false;
+    // Actions that came in while our id was still on its way: the signal may overtake the
+    // reply that names the id.
+    std::vector<std::pair<uint, QString>> early_;
+    void act(const QString& action);
 };

@@ -27,8 +27,12 @@ protected:
         setOption(settings.get());
     }
     void TearDown() override { setOption(nullptr); }
-    void startService() {
-        ASSERT_TRUE(bus.startStandIn(QStringLiteral("notifications.py"), {log}));
+    // earlyAction: the service signals that action before it replies with the id.
+    void startService(const QString& earlyAction = {}) {
+        QStringList args{log};
+        if (!earlyAction.isEmpty())
+            args << earlyAction;
+        ASSERT_TRUE(bus.startStandIn(QStringLiteral("notifications.py"), args));
     }
 
     std::vector<QJsonObject> calls(const QString& name) const { return standInCalls(log, name); }
@@ -91,6 +95,15 @@ TEST_F(Notification, AnsweredBeforeTheServiceRepliedItStillGoes) {
         << "the notification stayed after its reminder was answered";
     EXPECT_EQ(calls(QStringLiteral("CloseNotification")).front()[QStringLiteral("id")],
               calls(QStringLiteral("Notify")).front()[QStringLiteral("id")]);
+}
+
+TEST_F(Notification, AnActionAheadOfTheIdStillCounts) {
+    startService(QStringLiteral("snooze"));
+    QPointer<TForm_waring> window = new TForm_waring(nullptr, textTask());
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return !window->isVisible(); })) << "稍后提醒 was lost";
+    EXPECT_FALSE(window.isNull());
+    delete window;
 }
 
 TEST_F(Notification, ItsActionsSnoozeAndAcknowledgeTheWindow) {

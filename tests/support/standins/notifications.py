@@ -27,10 +27,12 @@ def plain(value):
 
 
 class Notifications(dbus.service.Object):
-    def __init__(self, bus, log):
+    def __init__(self, bus, log, early_action):
         super().__init__(bus, PATH)
         self.log = log
         self.next_id = 1
+        # A user quicker than the reply: the action's signal reaches the program first.
+        self.early_action = early_action
 
     def record(self, entry):
         with open(self.log, "a", encoding="utf-8") as f:
@@ -43,6 +45,8 @@ class Notifications(dbus.service.Object):
         self.record({"call": "Notify", "id": nid, "app": plain(app), "replaces": int(replaces),
                      "icon": plain(icon), "summary": plain(summary), "body": plain(body),
                      "actions": plain(actions), "hints": plain(hints), "timeout": int(timeout)})
+        if self.early_action:
+            self.ActionInvoked(dbus.UInt32(nid), self.early_action)
         return dbus.UInt32(nid)
 
     @dbus.service.method(NAME, in_signature="u")
@@ -76,7 +80,7 @@ class Notifications(dbus.service.Object):
 def main():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    service = Notifications(bus, sys.argv[1])
+    service = Notifications(bus, sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else None)
     name = dbus.service.BusName(NAME, bus, do_not_queue=True)
     print("ready", flush=True)
     GLib.MainLoop().run()
