@@ -43,9 +43,9 @@ bool WallClockAlarm::arm() {
     // An absolute expiry years ahead: it never fires, it is only ever cancelled.
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    itimerspec spec{};
-    spec.it_value.tv_sec = now.tv_sec + 10 * 365 * 24 * 3600L;
-    return timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0;
+    itimerspec alarm{};
+    alarm.it_value.tv_sec = now.tv_sec + 10 * 365 * 24 * 3600L;
+    return timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &alarm, nullptr) == 0;
 }
 
 void WallClockAlarm::onReadable() {
