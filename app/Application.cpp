@@ -46,7 +46,16 @@ void watchTerminationSignals(TForm1& form) {
 }
 } // namespace
 
+void PrepareToolkit() {
+    // The clocks and the stopwatch repaint a few small rectangles at a time. Through shared
+    // memory, Qt asks the X server for a reply before painting again, which wakes two of its
+    // threads; the socket does not.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 int RunApplication(int argc, char** argv) {
+    PrepareToolkit();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("TikkoTimer"));
     // The program lives on while its window is hidden and other windows close.
