@@ -5,6 +5,7 @@
 #include "clock/ClockPictures.h"
 #include "clock/ClockTick.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
@@ -115,7 +116,9 @@ TFrameClock::TFrameClock(QWidget* owner) : QFrame(owner) {
 }
 
 TFrameClock::~TFrameClock() {
-    ClockTick::Shared().Remove(this);
+    // The tick goes with the application object; a frame outliving it has nothing to leave.
+    if (started_ && QCoreApplication::instance())
+        ClockTick::Shared().Remove(this);
 }
 
 void TFrameClock::SetupClock(const ClockRecord& clock) {
