@@ -122,6 +122,14 @@ void obeyCommands(TForm1& form) {
 }
 } // namespace
 
+void PrepareToolkit() {
+    // The clocks and the stopwatch repaint a few small rectangles at a time. Through shared
+    // memory, Qt asks the X server for a reply before painting again, which wakes two of its
+    // threads; the socket does not.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 int RunApplication(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
@@ -146,6 +154,7 @@ int RunApplication(int argc, char** argv) {
     const QByteArray qpa = chooseQpaPlatform(SessionEnvironment::fromProcess());
     if (!qpa.isEmpty())
         qputenv("QT_QPA_PLATFORM", qpa);
+    PrepareToolkit();
     QApplication app(argc, argv);
     if (!qpa.isEmpty())
         qunsetenv("QT_QPA_PLATFORM"); // programs that tasks start choose for themselves

@@ -4,19 +4,18 @@
 #include "app/TextFit.h"
 #include "clock/AntialiasedLine.h"
 #include "clock/ClockPictures.h"
+#include "clock/ClockTick.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QTime>
 #include <QTimer>
 #include <cstring>
 
 namespace {
-
-// Just after the second has turned, so the clock never shows the one before.
-constexpr int kTickLagMs = 3;
 
 class PaintBox : public QWidget {
 public:
@@ -26,11 +25,15 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    // Most ticks ask for two small rectangles; only those are drawn.
+    void paintEvent(QPaintEvent* e) override {
         QPainter painter(this);
-        painter.fillRect(rect(), parentWidget()->palette().color(QPalette::Window));
-        if (!picture_.isNull())
-            painter.drawImage(QRect(0, 0, kFaceSize, kFaceSize), picture_, picture_.rect());
+        const QColor grey = parentWidget()->palette().color(QPalette::Window);
+        for (const QRect& r : e->region()) {
+            painter.fillRect(r, grey);
+            if (!picture_.isNull())
+                painter.drawImage(r, picture_, r);
+        }
     }
 
 private:
@@ -68,6 +71,18 @@ void copyPicture(const QImage& source, QImage& target) {
     std::memcpy(target.bits(), source.constBits(), static_cast<std::size_t>(source.sizeInBytes()));
 }
 
+// The same rectangle of two pictures of one size and format.
+void copyRect(const QImage& source, QImage& target, const QRect& rect) {
+    const QRect r = rect & source.rect() & target.rect();
+    if (r.isEmpty())
+        return;
+    const qsizetype pixel = source.depth() / 8;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(target.scanLine(y) + r.left() * pixel,
+                    source.constScanLine(y) + r.left() * pixel,
+                    static_cast<std::size_t>(r.width() * pixel));
+}
+
 } // namespace
 
 TFrameClock::TFrameClock(QWidget* owner) : QFrame(owner) {
@@ -92,16 +107,16 @@ TFrameClock::TFrameClock(QWidget* owner) : QFrame(owner) {
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setGeometry(10, 157, 120, 13);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, &TFrameClock::Timer1Timer);
+    Timer1 = ClockTick::Shared().Timer();
 
     clock_.face = 2;
 }
 
-TFrameClock::~TFrameClock() = default;
+TFrameClock::~TFrameClock() {
+    // The tick goes with the application object; a frame outliving it has nothing to leave.
+    if (started_ && QCoreApplication::instance())
+        ClockTick::Shared().Remove(this);
+}
 
 void TFrameClock::SetupClock(const ClockRecord& clock) {
     SetupClock(clock, ClockZone(clock));
@@ -123,14 +138,31 @@ void TFrameClock::SetupClock(const ClockRecord& clock, const ZoneClock& zone) {
     toTransparent(facePictureOrBlank(clock_.face), cache_.Image());
     // Every face starts from the construction values, so white hands never stay on a light face.
     hands_ = handStyleForFace(clock_.face);
-    if (Timer1->isActive())
-        Redraw(QDateTime::currentDateTime());
+    if (started_)
+        Timer1Timer();
 }
 
 void TFrameClock::StartClock() {
     show();
     cachedMinute_ = -1;
+    started_ = true;
+    ClockTick::Shared().Add(this);
     Timer1Timer();
+}
+
+void TFrameClock::showEvent(QShowEvent* e) {
+    QFrame::showEvent(e);
+    if (!started_)
+        return;
+    // Back on screen after the tick passed it by: show the time now, not at the next second.
+    Timer1Timer();
+    ClockTick::Shared().Update();
+}
+
+void TFrameClock::hideEvent(QHideEvent* e) {
+    QFrame::hideEvent(e);
+    if (started_)
+        ClockTick::Shared().Update();
 }
 
 QDateTime TFrameClock::ClockTime(const QDateTime& now) const {
@@ -139,23 +171,34 @@ QDateTime TFrameClock::ClockTime(const QDateTime& now) const {
 
 void TFrameClock::Timer1Timer() {
     Redraw(QDateTime::currentDateTime());
-    armTimer();
-}
-
-void TFrameClock::armTimer() {
-    Timer1->start(1000 - QTime::currentTime().msec() + kTickLagMs);
 }
 
 void TFrameClock::Redraw(const QDateTime& now) {
-    const ClockFields fields = clockFields(ClockTime(now));
-    if (fields.minute == cachedMinute_)
-        copyPicture(cache_.Image(), working_.Image());
-    else {
+    const QDateTime clockTime = ClockTime(now);
+    const ClockFields fields = clockFields(clockTime);
+    const int second = LocalSecond(now);
+    if (fields.minute == cachedMinute_ && shownSecond_ >= 0) {
+        // Only where the hand stood goes back to the cached minute.
+        const QRect left = SecondHandRect(shownSecond_);
+        copyRect(cache_.Image(), working_.Image(), left);
+        drawSecondHand(working_.Image(), second);
+        PaintBox1->update(QRegion(left) + SecondHandRect(second));
+    } else {
         composeMinute(fields);
-        describeForScreenReaders(ClockTime(now));
+        describeForScreenReaders(clockTime);
+        drawSecondHand(working_.Image(), second);
+        PaintBox1->update();
     }
-    drawSecondHand(working_.Image(), LocalSecond(now));
-    PaintBox1->update();
+    shownSecond_ = working_.Image().isNull() ? -1 : second;
+}
+
+QRect TFrameClock::SecondHandRect(int second) const {
+    const HandDirection dir = HandAngle(second);
+    const QPoint tip = HandPoint(kFaceSize, kFaceSize, dir, hands_.secondLength);
+    const QPoint base = HandPoint(kFaceSize, kFaceSize, dir, kHandBase);
+    // The blend reaches one pixel beside the line, and the hand's second line one to its right.
+    const QRect line = QRect(tip, base).normalized();
+    return line.adjusted(-1, -1, 2, 1) & QRect(0, 0, kFaceSize, kFaceSize);
 }
 
 void TFrameClock::showCityName(const QString& city) {

@@ -34,12 +34,17 @@ public:
     int ClockHour(const QDateTime& now) const { return clockFields(ClockTime(now)).hour; }
     int ClockMinute(const QDateTime& now) const { return clockFields(ClockTime(now)).minute; }
 
-    // What the timer does, for a given moment.
+    // What a tick does, for a given moment: redraws the face and asks the screen only for what
+    // moved (the second hand's old and new place; the whole face when the minute turns).
     void Redraw(const QDateTime& now);
+    // Where the second hand standing at this second paints on the face.
+    QRect SecondHandRect(int second) const;
 
     const ClockRecord& FrameClockRecord() const { return clock_; }
     const HandStyle& Hands() const { return hands_; }
     int CachedMinute() const { return cachedMinute_; }
+    // True from StartClock on: the shared tick redraws it whenever it is on screen.
+    bool Started() const { return started_; }
     // Both are Format_ARGB32_Premultiplied once drawn; transparent where the face is not painted.
     const QImage& WorkingImage() const { return working_.Image(); }
     const QImage& CacheImage() const { return cache_.Image(); }
@@ -47,17 +52,22 @@ public:
     QWidget* PaintBox1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
+    // The one timer shared by every face of the program (see ClockTick), not one of its own.
     QTimer* Timer1 = nullptr;
 
 public slots:
+    // The tick of this face: reads the current time and redraws.
     void Timer1Timer();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void composeMinute(const ClockFields& fields);
     void drawDateBox(QImage& target, const ClockFields& fields) const;
     void drawTaperedHand(QImage& target, int v, int length, QRgb colour) const;
     void drawSecondHand(QImage& target, int second) const;
-    void armTimer();
     void showCityName(const QString& city);
     // Name and description (city, time of day, date) for screen readers, each minute.
     void describeForScreenReaders(const QDateTime& clockTime);
@@ -65,6 +75,9 @@ private:
     CDCBuffer working_;
     CDCBuffer cache_;
     int cachedMinute_ = -1;
+    // The second the working picture shows; -1 when it must be painted whole.
+    int shownSecond_ = -1;
+    bool started_ = false;
     HandStyle hands_;
     ClockRecord clock_;
     ZoneClock zone_ = ZoneClock::Local();

@@ -105,13 +105,38 @@ void StopWatchOBJ::DrawPoint(QImage& canvas, int x, bool lit) const {
     DrawDot(canvas, x, lit, 36);
 }
 
+bool StopWatchOBJ::Shows(const QImage& canvas, int x, int digit) const {
+    if (digit < -1 || digit > 9)
+        return false;
+    const std::uint8_t lit = Pattern(digit);
+    for (int s = 0; s < 7; ++s) {
+        const Segment& seg = segments[std::size_t(s)];
+        // A segment is always painted whole, so the middle of its centre line tells its colour.
+        const QPoint middle = seg.orientation == Horizontal ? QPoint(x + seg.x + 9, seg.y + 2)
+                                                            : QPoint(x + seg.x + 2, seg.y + 9);
+        if (!canvas.rect().contains(middle))
+            return false;
+        const QRgb want = ((lit >> s) & 1 ? litColour : unlitColour) | 0xff000000u;
+        if ((canvas.pixel(middle) | 0xff000000u) != want)
+            return false;
+    }
+    return true;
+}
+
 QRegion StopWatchOBJ::DrawTime(QImage& canvas, const StopWatchPass& pass) const {
     QRegion painted;
-    const auto pair = [&](bool changed, int x, int value) {
-        if (!changed)
+    const auto digit = [&](int x, int d) {
+        if (Shows(canvas, x, d))
             return;
-        DrawPair(canvas, x, value);
-        painted += PairRect(x);
+        DrawDigit(canvas, x, d);
+        painted += DigitRect(x);
+    };
+    const auto pair = [&](bool changed, int x, int value) {
+        if (!changed || value < 0)
+            return;
+        value %= 100;
+        digit(x, value / 10);
+        digit(x + pitch, value % 10);
     };
     // Dots are repainted every pass but rarely change; only a changed one needs the screen.
     // A dot is always painted whole, so its middle tells its colour.

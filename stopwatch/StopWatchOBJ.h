@@ -33,7 +33,8 @@ public:
 
     // The display DD.HH:MM:SS.hh with all dots lit: the pairs flagged as changed, the hundredths,
     // the point after the days and both colons; the point after the seconds when they changed.
-    // Returns the area whose pixels may have changed.
+    // A digit or dot the canvas already shows is left alone. Returns the area whose pixels
+    // changed: in most passes the last digit alone.
     QRegion DrawTime(QImage& canvas, const StopWatchPass& pass) const;
 
     // x of each pair and dot; every pair after a dot starts a group gap after it.
@@ -49,6 +50,9 @@ public:
 
     // Where each of those paints, for repainting the widget.
     QRect PairRect(int x) const { return QRect(x, 0, pitch + kCellWidth, kCellHeight); }
+    static QRect DigitRect(int x) { return QRect(x, 0, kCellWidth, kCellHeight); }
+    // True when the cell at x shows exactly this digit (-1: all unlit).
+    bool Shows(const QImage& canvas, int x, int digit) const;
     static QRect DotRect(int x, int y) { return QRect(x, y, 6, 5); }
 
     static constexpr int kCellWidth = 24;

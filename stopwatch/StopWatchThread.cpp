@@ -3,7 +3,6 @@
 #include "stopwatch/TFrameStopWatch.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QWidget>
 #include <chrono>
 
@@ -25,12 +24,15 @@ void StopWatchTickerThread::StopAndWait() {
         stop_ = true;
     }
     wake_.notify_all();
-    // The body may be blocked in a paint that only this (GUI) thread can serve, so a plain
-    // wait could wait forever. Serving just this object's queued calls, and nothing else,
-    // keeps the wait free of unrelated re-entry (input, timers, deletions).
-    while (!wait(QDeadlineTimer(1)))
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    std::lock_guard<std::mutex> joined(mutex_);
+    wait();
+    {
+        std::lock_guard<std::mutex> joined(mutex_);
+        if (!queued_)
+            return;
+    }
+    // The display shows the value Stop keeps, not a pass before it. Only this object's queued
+    // call is served, so the wait is free of unrelated re-entry (input, timers, deletions).
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 StopWatchTime StopWatchTickerThread::Time() const {
@@ -54,13 +56,26 @@ void StopWatchTickerThread::run() {
                 return;
         }
         const StopWatchPass pass = ticker.Step(clock_());
+        bool post = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             time_ = pass.time;
-            pending_ = pass;
+            // A GUI thread that falls behind gets one call for all passes since its last one,
+            // with every pair that changed in any of them.
+            StopWatchPass merged = pass;
+            if (queued_) {
+                merged.daysChanged |= pending_.daysChanged;
+                merged.hoursChanged |= pending_.hoursChanged;
+                merged.minutesChanged |= pending_.minutesChanged;
+                merged.secondsChanged |= pending_.secondsChanged;
+            }
+            pending_ = merged;
+            post = !queued_;
+            queued_ = true;
         }
-        // This object lives on the GUI thread, so the call runs there while the body waits.
-        QMetaObject::invokeMethod(this, "DeliverPass", Qt::BlockingQueuedConnection);
+        // Not waiting for the paint: the body wakes once a pass, not again when it is painted.
+        if (post)
+            QMetaObject::invokeMethod(this, "DeliverPass", Qt::QueuedConnection);
         if (pass.finished)
             return;
         sleepFor(pass.msToNextChange);
@@ -71,7 +86,10 @@ void StopWatchTickerThread::DeliverPass() {
     StopWatchPass pass;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (!queued_)
+            return;
         pass = pending_;
+        queued_ = false;
     }
     if (pass.finished) {
         // Zero is not painted here: the frame resets on receiving this.

@@ -1,6 +1,6 @@
 #pragma once
-// Ticker threads of the display: one pass about every 10 ms, computed from a monotonic
-// millisecond clock, painted through blocking calls served on the GUI thread.
+// Ticker threads of the display: one pass each time the hundredths change, computed from a
+// monotonic millisecond clock, painted by calls queued to the GUI thread.
 
 #include "stopwatch/StopWatchOBJ.h"
 #include "stopwatch/StopWatchTime.h"
@@ -32,7 +32,7 @@ public:
                           qint64 initialMs, bool countDown, MillisecondClock clock, quint64 run);
     ~StopWatchTickerThread() override;
 
-    // Asks the body to end and waits for it, meanwhile serving its pending paints.
+    // Asks the body to end and waits for it, then paints its last pass.
     void StopAndWait();
     // The value of the last pass (the initial duration before the first one).
     StopWatchTime Time() const;
@@ -41,7 +41,8 @@ protected:
     void run() override;
 
 private:
-    // On the GUI thread: paints the pending pass, or posts zero to the frame.
+    // On the GUI thread: paints the passes pending since the last call, or posts zero to the
+    // frame.
     Q_INVOKABLE void DeliverPass();
     void sleepFor(int ms);
 
@@ -61,6 +62,8 @@ private:
     bool stop_ = false;
     StopWatchTime time_;
     StopWatchPass pending_;
+    // A DeliverPass call is queued and has not yet taken pending_.
+    bool queued_ = false;
 };
 
 class StopWatchThread : public StopWatchTickerThread {

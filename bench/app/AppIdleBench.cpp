@@ -3,11 +3,20 @@
 // and GNOME Clocks, each on a display of its own.
 //
 //   build/bench/bench_app_idle [tikko|xclock|gnome-clocks] [seconds=60] [runs=5]
+//
+// "side" measures, in turns within each run so that all share the machine's state of the
+// moment: TikkoTimer with one clock, one xclock, TikkoTimer with ten clocks, ten xclocks and
+// TikkoTimer with ten clocks and its window hidden. CPU time is read in nanoseconds from
+// /proc/<pid>/task/*/schedstat, which also counts how often the threads were scheduled in
+// (about one per wake-up).
+//
+//   build/bench/bench_app_idle side [seconds=45] [runs=3]
 
 #include "tests/core/ConfigBytes.h"
 #include "tests/support/XSession.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -16,19 +25,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 using Processes = std::vector<std::unique_ptr<QProcess>>;
 
-QByteArray tenClockConfig() {
+// A config.bin with the local clock and clocks - 1 extra ones; hidden: the window starts hidden.
+QByteArray clockConfig(int clocks = 10, bool hidden = false) {
     ConfigBytes b;
     b.passwordHeader(0, QString()).clock(8, 0, QStringLiteral("亚洲,中国,Guangzhou 广州"), 5);
-    b.i32(9);
-    for (int i = 0; i < 9; ++i)
+    b.i32(clocks - 1);
+    for (int i = 0; i < clocks - 1; ++i)
         b.clock(i - 4, 0, QStringLiteral("地区,国家,City %1").arg(i), i);
-    b.i32(0).i32(0).i32(0).i32(0).i32(0).bossKey(QStringLiteral("Esc")).i32(0).i32(0);
+    b.i32(0).i32(0).i32(0).i32(hidden ? 1 : 0).i32(0).bossKey(QStringLiteral("Esc")).i32(0).i32(0);
     b.i32(0).i32(0).i32(0);
     return b.data;
 }
@@ -47,6 +58,33 @@ double cpuSeconds(const Processes& ps) {
         ticks += f.value(11).toDouble() + f.value(12).toDouble();
     }
     return ticks / double(::sysconf(_SC_CLK_TCK));
+}
+
+// Nanoseconds on a CPU and times scheduled in, over all threads of the processes.
+struct Sched {
+    double ns = 0;
+    double runs = 0;
+    // Times scheduled in, by thread name.
+    std::map<QString, double> runsOf;
+};
+Sched schedstat(const Processes& ps) {
+    Sched s;
+    for (const auto& p : ps) {
+        const QString task = QStringLiteral("/proc/%1/task").arg(p->processId());
+        for (const QString& tid : QDir(task).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile f(task + QLatin1Char('/') + tid + QStringLiteral("/schedstat"));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> fields = f.readAll().trimmed().split(' ');
+            s.ns += fields.value(0).toDouble();
+            s.runs += fields.value(2).toDouble();
+            QFile comm(task + QLatin1Char('/') + tid + QStringLiteral("/comm"));
+            if (comm.open(QIODevice::ReadOnly))
+                s.runsOf[QString::fromLocal8Bit(comm.readAll().trimmed())] +=
+                    fields.value(2).toDouble();
+        }
+    }
+    return s;
 }
 
 double residentMiB(const Processes& ps) {
@@ -101,23 +139,121 @@ double startToMapped(XSession& x, const Subject& s, Processes& ps) {
     XCloseDisplay(display);
     return ms;
 }
+void stopAll(Processes& ps) {
+    for (auto& p : ps) {
+        p->terminate();
+        if (!p->waitForFinished(5000))
+            p->kill();
+    }
+}
+
+Subject tikkoWith(int clocks, bool hidden = false) {
+    return {QStringLiteral("TikkoTimer, %1 clock(s)%2")
+                .arg(clocks)
+                .arg(hidden ? QStringLiteral(", window hidden") : QString()),
+            1, [clocks, hidden](XSession& x) {
+                QFile config(x.homeDir() + QStringLiteral("/config.bin"));
+                config.open(QIODevice::WriteOnly);
+                config.write(clockConfig(clocks, hidden));
+                config.close();
+                return x.startProgram();
+            }};
+}
+
+Subject xclocks(int copies) {
+    return {QStringLiteral("%1 xclock -update 1").arg(copies), copies, [](XSession& x) {
+                return startCommand(x, QStringLiteral("xclock"),
+                                    {QStringLiteral("-update"), QStringLiteral("1")});
+            }};
+}
+
+struct Spread {
+    std::vector<double> v;
+    QString text(const char* format) const {
+        if (v.empty())
+            return QStringLiteral("-");
+        std::vector<double> s = v;
+        std::sort(s.begin(), s.end());
+        const auto f = [&](double x) { return QString::asprintf(format, x); };
+        return f(s[s.size() / 2]) + QStringLiteral(" (") + f(s.front()) + QStringLiteral("–") +
+               f(s.back()) + QLatin1Char(')');
+    }
+};
+
+// Every subject in turn, runs times; prints medians with the range over the runs.
+int sideBySide(int seconds, int runs) {
+    const std::vector<Subject> subjects = {tikkoWith(1), xclocks(1), tikkoWith(10), xclocks(10),
+                                           tikkoWith(10, true)};
+    std::vector<Spread> cpu(subjects.size()), wakes(subjects.size()), start(subjects.size());
+    Spread oneRatio, tenRatio, startRatio;
+    for (int run = 0; run < runs; ++run) {
+        std::vector<double> share(subjects.size()), mapped(subjects.size());
+        for (std::size_t i = 0; i < subjects.size(); ++i) {
+            const Subject& s = subjects[i];
+            XSession x;
+            Processes ps;
+            const bool hidden = s.name.contains(QStringLiteral("hidden"));
+            if (hidden)
+                ps.push_back(s.start(x));
+            else
+                mapped[i] = startToMapped(x, s, ps);
+            for (int c = 1; c < s.copies; ++c)
+                ps.push_back(s.start(x));
+            QThread::sleep(3); // start-up settles
+            const Sched before = schedstat(ps);
+            QThread::sleep(static_cast<unsigned long>(seconds));
+            const Sched after = schedstat(ps);
+            stopAll(ps);
+            share[i] = (after.ns - before.ns) / (seconds * 1e9) * 100.0;
+            cpu[i].v.push_back(share[i]);
+            wakes[i].v.push_back((after.runs - before.runs) / seconds);
+            if (!hidden)
+                start[i].v.push_back(mapped[i]);
+            QString threads;
+            for (const auto& [name, n] : after.runsOf) {
+                const auto was = before.runsOf.find(name);
+                const double b = was == before.runsOf.end() ? 0.0 : was->second;
+                threads += QStringLiteral(" %1 %2").arg(name).arg((n - b) / seconds, 0, 'f', 2);
+            }
+            std::printf("run %d: %-40s CPU %.4f %% of one core, %.1f runs/s (%s), mapped %.1f ms\n",
+                        run + 1, qPrintable(s.name), share[i], wakes[i].v.back(),
+                        qPrintable(threads.trimmed()), mapped[i]);
+            std::fflush(stdout);
+        }
+        oneRatio.v.push_back(share[0] / share[1]);
+        tenRatio.v.push_back(share[2] / share[3]);
+        startRatio.v.push_back(mapped[0] / mapped[1]);
+    }
+    std::printf("\n%d runs of %d s; median (lowest–highest)\n", runs, seconds);
+    std::printf("| subject | CPU, %% of one core | times scheduled in per second | start to "
+                "mapped window, ms |\n|---|---|---|---|\n");
+    for (std::size_t i = 0; i < subjects.size(); ++i)
+        std::printf("| %s | %s | %s | %s |\n", qPrintable(subjects[i].name),
+                    qPrintable(cpu[i].text("%.4f")), qPrintable(wakes[i].text("%.1f")),
+                    qPrintable(start[i].text("%.1f")));
+    std::printf("\nratios per run: one clock / one xclock CPU %s; ten clocks / ten xclocks CPU %s; "
+                "start / xclock start %s\n",
+                qPrintable(oneRatio.text("%.2f")), qPrintable(tenRatio.text("%.2f")),
+                qPrintable(startRatio.text("%.2f")));
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("tikko");
-    const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
-    const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
+    const bool side = which == QLatin1String("side");
+    const int seconds = argc > 2 ? std::atoi(argv[2]) : side ? 45 : 60;
+    const int runs = argc > 3 ? std::atoi(argv[3]) : side ? 3 : 5;
     qputenv("TIKKO_BIN_DIR", TIKKO_BIN_DIR);
+    if (side)
+        return sideBySide(seconds, runs);
 
     QProcess bus; // GNOME Clocks wants a session bus
     QString busAddress;
     Subject subject;
     if (which == QLatin1String("xclock")) {
-        subject = {QStringLiteral("ten xclock -update 1"), 10, [](XSession& x) {
-                       return startCommand(x, QStringLiteral("xclock"),
-                                           {QStringLiteral("-update"), QStringLiteral("1")});
-                   }};
+        subject = xclocks(10);
     } else if (which == QLatin1String("gnome-clocks")) {
         bus.start(QStringLiteral("dbus-daemon"),
                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
@@ -132,13 +268,7 @@ int main(int argc, char** argv) {
                        return startCommand(x, QStringLiteral("gnome-clocks"), {}, env);
                    }};
     } else {
-        subject = {QStringLiteral("TikkoTimer, ten clocks"), 1, [](XSession& x) {
-                       QFile config(x.homeDir() + QStringLiteral("/config.bin"));
-                       config.open(QIODevice::WriteOnly);
-                       config.write(tenClockConfig());
-                       config.close();
-                       return x.startProgram();
-                   }};
+        subject = tikkoWith(10);
     }
 
     std::vector<double> startTimes;
@@ -156,11 +286,7 @@ int main(int argc, char** argv) {
             std::printf("%s: idle CPU %.3f %% of one core over %d s, resident memory %.1f MiB\n",
                         qPrintable(subject.name), 100.0 * used / seconds, seconds, residentMiB(ps));
         }
-        for (auto& p : ps) {
-            p->terminate();
-            if (!p->waitForFinished(5000))
-                p->kill();
-        }
+        stopAll(ps);
     }
     bus.kill();
     bus.waitForFinished();

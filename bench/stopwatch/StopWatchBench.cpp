@@ -6,6 +6,7 @@
 // Runs on the platform QT_QPA_PLATFORM names (offscreen when unset; xcb under Xvfb or a desktop
 // for real screen updates).
 
+#include "app/Application.h"
 #include "stopwatch/StopWatchWindows.h"
 #include "stopwatch/TForm_watchClock.h"
 #include "tests/stopwatch/DisplayReader.h"
@@ -47,24 +48,26 @@ double cpuShareWhileRunning(int ms) {
     return (cpuSeconds() - cpu0) * 1000.0 / (steadyMs() - wall0);
 }
 
-// CPU seconds of each thread of this process, by thread name and id.
-std::map<QString, double> threadCpu() {
-    std::map<QString, double> cpu;
-    const double tick = double(::sysconf(_SC_CLK_TCK));
+// CPU seconds and times scheduled in of each thread of this process, by thread name and id,
+// from schedstat (nanoseconds, not 10 ms ticks).
+struct ThreadUse {
+    double cpu = 0;
+    double runs = 0;
+};
+std::map<QString, ThreadUse> threadCpu() {
+    std::map<QString, ThreadUse> use;
     for (const QString& tid :
          QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile f(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
-        if (!f.open(QIODevice::ReadOnly))
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
+        QFile sched(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid));
+        if (!comm.open(QIODevice::ReadOnly) || !sched.open(QIODevice::ReadOnly))
             continue;
-        const QByteArray stat = f.readAll();
-        const int open = stat.indexOf('(');
-        const int close = stat.lastIndexOf(')');
-        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        const QList<QByteArray> fields = sched.readAll().trimmed().split(' ');
         const QString name =
-            QString::fromLocal8Bit(stat.mid(open + 1, close - open - 1)) + QLatin1Char('/') + tid;
-        cpu[name] = (fields.value(11).toDouble() + fields.value(12).toDouble()) / tick;
+            QString::fromLocal8Bit(comm.readAll().trimmed()) + QLatin1Char('/') + tid;
+        use[name] = {fields.value(0).toDouble() / 1e9, fields.value(2).toDouble()};
     }
-    return cpu;
+    return use;
 }
 
 // The display's value in milliseconds, or -1 when it cannot be read.
@@ -126,6 +129,7 @@ private:
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareToolkit(); // as the program does
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     const int ms = seconds * 1000;
@@ -144,9 +148,9 @@ int main(int argc, char** argv) {
 
     const double idle = cpuShareWhileRunning(ms);
     window->SpeedButton4->click();
-    const std::map<QString, double> threads0 = threadCpu();
+    const std::map<QString, ThreadUse> threads0 = threadCpu();
     const double running = cpuShareWhileRunning(ms);
-    const std::map<QString, double> threads1 = threadCpu();
+    const std::map<QString, ThreadUse> threads1 = threadCpu();
 
     Stats atPaint;
     Stats atRandom;
@@ -168,12 +172,12 @@ int main(int argc, char** argv) {
     std::printf("%-34s %.2f %% of one core\n", "CPU, stopwatch running", running * 100);
     std::printf("%-34s %.2f %% of one core\n", "CPU of the running stopwatch",
                 (running - idle) * 100);
-    for (const auto& [name, cpu] : threads1) {
+    for (const auto& [name, use] : threads1) {
         const auto before = threads0.find(name);
-        const double used = cpu - (before == threads0.end() ? 0.0 : before->second);
-        if (used > 0)
-            std::printf("  thread %-28s %.2f %% of one core\n", qPrintable(name),
-                        used * 100000.0 / ms);
+        const ThreadUse was = before == threads0.end() ? ThreadUse() : before->second;
+        if (use.cpu > was.cpu)
+            std::printf("  thread %-28s %.3f %% of one core, %.0f runs/s\n", qPrintable(name),
+                        (use.cpu - was.cpu) * 100000.0 / ms, (use.runs - was.runs) * 1000.0 / ms);
     }
     atPaint.print("clock - shown, at each repaint");
     atRandom.print("clock - shown, every 7 ms");

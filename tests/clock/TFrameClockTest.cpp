@@ -73,7 +73,7 @@ TEST(TFrameClock, IsBuiltWithItsControls) {
     EXPECT_TRUE(frame.Label1->text().isEmpty());
     EXPECT_TRUE(frame.Label2->text().isEmpty());
     EXPECT_EQ(frame.Timer1->objectName(), QStringLiteral("Timer1"));
-    EXPECT_EQ(frame.Timer1->interval(), 1000);
+    EXPECT_FALSE(frame.Started());
     EXPECT_FALSE(frame.Timer1->isActive());
     EXPECT_EQ(frame.CachedMinute(), -1);
     EXPECT_EQ(frame.FrameClockRecord().face, 2);
@@ -276,6 +276,7 @@ TEST(TFrameClock, OutsideTheDialStaysUnpaintedSoTheFrameShows) {
 
 TEST(TFrameClock, StartShowsTheClockAndTicksJustAfterTheSecond) {
     QWidget owner;
+    owner.show();
     auto* frame = new TFrameClock(&owner);
     frame->SetupClock(clockRecord(5));
     frame->StartClock();

@@ -7,10 +7,12 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPaintEvent>
 #include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace {
 constexpr qint64 kHour = 3'600'000;
@@ -90,6 +92,51 @@ TEST_F(Engine, StopwatchStopsAndContinuesFromWhereItStopped) {
     EXPECT_TRUE(shows("00.00:00:01.50"));
     clock.advance(250);
     EXPECT_TRUE(shows("00.00:00:01.75"));
+}
+
+// Collects the regions of the paint events a widget gets.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion Take() {
+        QCoreApplication::processEvents();
+        return std::exchange(region_, QRegion());
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            region_ += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+
+private:
+    QRegion region_;
+};
+
+TEST_F(Engine, ARunningStopwatchRepaintsOnlyTheDigitsThatChanged) {
+    owner.show();
+    PaintedRegion painted(frame->PaintBox1);
+    const StopWatchOBJ cells;
+    const auto digit = [&](int pairX, int which) {
+        return QRegion(StopWatchOBJ::DigitRect(pairX + which * cells.pitch));
+    };
+    frame->Start(false);
+    ASSERT_TRUE(shows("00.00:00:00.00"));
+    painted.Take();
+
+    clock.advance(10);
+    ASSERT_TRUE(shows("00.00:00:00.01"));
+    EXPECT_EQ(painted.Take(), digit(cells.HundredthsX(), 1));
+    clock.advance(90);
+    ASSERT_TRUE(shows("00.00:00:00.10"));
+    EXPECT_EQ(painted.Take(), digit(cells.HundredthsX(), 0) + digit(cells.HundredthsX(), 1));
+    clock.advance(900);
+    ASSERT_TRUE(shows("00.00:00:01.00"));
+    EXPECT_EQ(painted.Take(), digit(cells.SecondsX(), 1) + digit(cells.HundredthsX(), 0));
+    clock.advance(59'000);
+    ASSERT_TRUE(shows("00.00:01:00.00"));
+    EXPECT_EQ(painted.Take(), digit(cells.MinutesX(), 1) + digit(cells.SecondsX(), 1));
 }
 
 TEST_F(Engine, StopwatchCountsHoursAndDays) {

@@ -155,7 +155,7 @@ TEST_F(SelectClockDialog, AllTenPreviewsShowTheChosenCityEachOnItsOwnFace) {
         EXPECT_EQ(frame->FrameClockRecord().zoneHours, 5);
         EXPECT_EQ(frame->FrameClockRecord().zoneMinutes, 30);
         EXPECT_EQ(frame->Label1->text(), QStringLiteral("Kolkata 加尔各答"));
-        EXPECT_TRUE(frame->Timer1->isActive());
+        EXPECT_TRUE(frame->Started());
     }
 }
 
