@@ -2,28 +2,16 @@
 # A stand-in for the desktop's notification service (org.freedesktop.Notifications) on a
 # private test bus. Every call is written to the log as one JSON line; the test plays the user
 # through org.tikkotimer.StandIn.Invoke, which emits ActionInvoked as a real server would.
-import json
 import sys
 
 import dbus
 import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
+from standin import append_log, plain
 
 NAME = "org.freedesktop.Notifications"
 PATH = "/org/freedesktop/Notifications"
-
-
-def plain(value):
-    if isinstance(value, (dbus.Array, list)):
-        return [plain(v) for v in value]
-    if isinstance(value, (dbus.Dictionary, dict)):
-        return {str(k): plain(v) for k, v in value.items()}
-    if isinstance(value, dbus.Boolean):
-        return bool(value)
-    if isinstance(value, (dbus.Byte, dbus.Int32, dbus.UInt32, dbus.Int64, dbus.UInt64, int)):
-        return int(value)
-    return str(value)
 
 
 class Notifications(dbus.service.Object):
@@ -35,8 +23,7 @@ class Notifications(dbus.service.Object):
         self.early_action = early_action
 
     def record(self, entry):
-        with open(self.log, "a", encoding="utf-8") as f:
-            f.write(json.dumps(entry, ensure_ascii=False) + "\n")
+        append_log(self.log, entry)
 
     @dbus.service.method(NAME, in_signature="susssasa{sv}i", out_signature="u")
     def Notify(self, app, replaces, icon, summary, body, actions, hints, timeout):

@@ -4,7 +4,6 @@
 # with its Response signal; Activated reports a press. Calls are logged as JSON lines; the
 # test presses the shortcut through org.tikkotimer.StandIn.Activate.
 #   portal.py LOG [--no-shortcuts]   (--no-shortcuts: a portal without GlobalShortcuts)
-import json
 import sys
 import time
 
@@ -12,6 +11,7 @@ import dbus
 import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
+from standin import append_log, plain
 
 NAME = "org.freedesktop.portal.Desktop"
 PATH = "/org/freedesktop/portal/desktop"
@@ -19,18 +19,6 @@ SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
 REQUEST = "org.freedesktop.portal.Request"
 SESSION = "org.freedesktop.portal.Session"
 PROPS = "org.freedesktop.DBus.Properties"
-
-
-def plain(value):
-    if isinstance(value, (dbus.Array, list, dbus.Struct, tuple)):
-        return [plain(v) for v in value]
-    if isinstance(value, (dbus.Dictionary, dict)):
-        return {str(k): plain(v) for k, v in value.items()}
-    if isinstance(value, dbus.Boolean):
-        return bool(value)
-    if isinstance(value, (dbus.Byte, dbus.Int32, dbus.UInt32, dbus.Int64, dbus.UInt64, int)):
-        return int(value)
-    return str(value)
 
 
 def sender_part(sender):
@@ -65,8 +53,7 @@ class Portal(dbus.service.Object):
         self.sessions = {}  # path -> bound shortcut ids
 
     def record(self, entry):
-        with open(self.log, "a", encoding="utf-8") as f:
-            f.write(json.dumps(entry, ensure_ascii=False) + "\n")
+        append_log(self.log, entry)
 
     def respond(self, sender, options, results):
         path = "%s/request/%s/%s" % (PATH, sender_part(sender), options["handle_token"])
