@@ -1,9 +1,9 @@
 // The command line of a second start, obeyed by the running copy on a real X server.
 
 #include "tests/support/CaptureLog.h"
+#include "tests/support/ProgramTest.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
-#include "tests/support/XSession.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,11 @@ struct Outcome {
     QString out, err;
 };
 
-class CommandLine : public ::testing::Test {
+class CommandLine : public ProgramTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(x.ok()) << "Xvfb did not start"; }
     void TearDown() override {
-        for (auto* p : {program.get(), started.get()})
-            if (p && p->state() == QProcess::Running) {
-                p->terminate();
-                waitForExit(*p);
-            }
+        ProgramTest::TearDown();
+        end(started);
     }
     // A second start with these arguments, run to its end.
     Outcome run(const QStringList& args, QProcessEnvironment env = {}) const {
@@ -43,8 +39,7 @@ protected:
     bool mainShown() const { return !x.visibleWindows(kTitle, pid()).isEmpty(); }
     size_t soundsPlayed() const { return capturedFileNames(x.captureDir().toStdString()).size(); }
 
-    XSession x;
-    std::unique_ptr<QProcess> program, started;
+    std::unique_ptr<QProcess> started;
 };
 } // namespace
 

@@ -5,10 +5,10 @@
 #include "tests/core/ConfigBytes.h"
 #include "tests/support/CaptureLog.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/ProgramTest.h"
 #include "tests/support/Sounds.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
-#include "tests/support/XSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,16 +20,8 @@
 namespace {
 const QString kDay = QStringLiteral("2026-12-11");
 
-class Scheduled : public ::testing::Test {
+class Scheduled : public ProgramTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(x.ok()) << "Xvfb did not start"; }
-    void TearDown() override {
-        if (program && program->state() == QProcess::Running) {
-            program->terminate();
-            waitForExit(*program);
-        }
-    }
-
     void writeConfig(int chimeMode, const std::vector<ConfigBytes::Task>& tasks,
                      int32_t quietHours = 0) {
         ConfigBytes b;
@@ -49,9 +41,6 @@ protected:
     }
     QString configPath() const { return x.homeDir() + QStringLiteral("/config.bin"); }
     std::vector<CapturedSound> sounds() const { return readCapture(x.captureDir().toStdString()); }
-
-    XSession x;
-    std::unique_ptr<QProcess> program;
 };
 
 ConfigBytes::Task textReminder() {

@@ -2,9 +2,9 @@
 // computer's zone set explicitly.
 
 #include "tests/core/ConfigBytes.h"
+#include "tests/support/ProgramTest.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
-#include "tests/support/XSession.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -17,16 +17,8 @@
 namespace {
 const QString kTitle = QStringLiteral("Tikko定时提醒");
 
-class ZoneTime : public ::testing::Test {
+class ZoneTime : public ProgramTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(x.ok()) << "Xvfb did not start"; }
-    void TearDown() override {
-        if (program && program->state() == QProcess::Running) {
-            program->terminate();
-            waitForExit(*program);
-        }
-    }
-
     // config.bin with the Guangzhou local clock, the extra clocks and the tasks, last written
     // at the given local moment.
     void writeConfig(const std::vector<std::pair<QString, int>>& extraClocks,
@@ -50,8 +42,6 @@ protected:
     QString configPath() const { return x.homeDir() + QStringLiteral("/config.bin"); }
 
     ScopedTimeZone shanghai{"Asia/Shanghai"};
-    XSession x;
-    std::unique_ptr<QProcess> program;
 };
 
 ConfigBytes::Task reminderAtEight() {

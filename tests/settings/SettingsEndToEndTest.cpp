@@ -1,9 +1,9 @@
 // The settings dialog of the real program on a private X server, driven like a user would.
 
 #include "clock/TimeDatabase.h"
+#include "tests/support/ProgramTest.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
-#include "tests/support/XSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,31 +54,19 @@ int paintedPixels(const QImage& image, const QRect& part) {
     return n;
 }
 
-class SettingsEndToEnd : public ::testing::Test {
+class SettingsEndToEnd : public ProgramTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(x.ok()) << "Xvfb did not start"; }
-    void TearDown() override {
-        if (program && program->state() == QProcess::Running) {
-            program->terminate();
-            waitForExit(*program);
-        }
-    }
     qint64 pid() const { return program->processId(); }
     void click(const QString& window, QPoint at) const { x.click(window, at); }
     QImage grab(const QString& window) const {
         const QString png = scratch.file(QStringLiteral("window.png"));
         QFile::remove(png);
-        QProcess p;
-        p.setProcessEnvironment(x.environment());
-        p.start(QStringLiteral("import"), {QStringLiteral("-window"), window, png});
-        p.waitForFinished(30000);
+        x.screenshot(png, window);
         return QImage(png);
     }
     bool mainShown() const { return !x.visibleWindows(kTitle, pid()).isEmpty(); }
 
-    XSession x;
     ScratchDir scratch;
-    std::unique_ptr<QProcess> program;
 };
 } // namespace
 
