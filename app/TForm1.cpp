@@ -8,6 +8,8 @@
 #include "app/WindowLook.h"
 #include "clock/TFormworldTimeList.h"
 #include "clock/TFrameClock.h"
+#include "clock/TimeDatabase.h"
+#include "clock/ZoneClock.h"
 #include "platform/Platform.h"
 #include "settings/TForm2.h"
 #include "settings/TFormaboutUs.h"
@@ -265,6 +267,10 @@ void TForm1::LayoutExtraClocks() {
         b->move(width() - 44, b->y());
 
     extraFrames_.clear();
+    // One open of the city database serves every clock's zone.
+    TimeDatabase cities;
+    if (n > 0)
+        cities.Open();
     int x = w;
     for (int i = 0; i < n; ++i) {
         auto* frame = new TFrameClock(this);
@@ -272,7 +278,8 @@ void TForm1::LayoutExtraClocks() {
         frame->move(x, 0);
         frame->show();
         extraFrames_.push_back(frame);
-        frame->SetupClock(*settings_->extraClocks[static_cast<size_t>(i)]);
+        const ClockRecord& clock = *settings_->extraClocks[static_cast<size_t>(i)];
+        frame->SetupClock(clock, ClockZone(clock, cities));
         frame->StartClock();
         x += frame->width();
     }
