@@ -314,28 +314,30 @@ void alarmClockGlyph(QPainter& p) {
 }
 
 // Small pictures for the dialogs' command buttons.
-void confirmGlyph(QPainter& p) {
-    p.setPen(outline(QColor(20, 110, 40), 1.2));
-    p.setBrush(vertical(2, 30, QColor(120, 215, 120), QColor(30, 150, 60)));
+
+// The round, shaded face most of them share.
+void roundBadge(QPainter& p, const QColor& edge, const QColor& light, const QColor& dark) {
+    p.setPen(outline(edge, 1.2));
+    p.setBrush(vertical(2, 30, light, dark));
     p.drawEllipse(QPointF(16, 16), 14, 14);
+}
+
+void confirmGlyph(QPainter& p) {
+    roundBadge(p, QColor(20, 110, 40), QColor(120, 215, 120), QColor(30, 150, 60));
     p.setPen(QPen(Qt::white, 4.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(QPolygonF({QPointF(9, 16.5), QPointF(14, 21.5), QPointF(23, 11)}));
 }
 
 void cancelGlyph(QPainter& p) {
-    p.setPen(outline(QColor(140, 20, 20), 1.2));
-    p.setBrush(vertical(2, 30, QColor(255, 130, 120), QColor(200, 35, 35)));
-    p.drawEllipse(QPointF(16, 16), 14, 14);
+    roundBadge(p, QColor(140, 20, 20), QColor(255, 130, 120), QColor(200, 35, 35));
     p.setPen(QPen(Qt::white, 4.2, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(10.5, 10.5), QPointF(21.5, 21.5));
     p.drawLine(QPointF(21.5, 10.5), QPointF(10.5, 21.5));
 }
 
 void addGlyph(QPainter& p) {
-    p.setPen(outline(QColor(20, 90, 160), 1.2));
-    p.setBrush(vertical(2, 30, QColor(130, 190, 250), QColor(30, 110, 200)));
-    p.drawEllipse(QPointF(16, 16), 14, 14);
+    roundBadge(p, QColor(20, 90, 160), QColor(130, 190, 250), QColor(30, 110, 200));
     p.setPen(QPen(Qt::white, 4.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(16, 8.5), QPointF(16, 23.5));
     p.drawLine(QPointF(8.5, 16), QPointF(23.5, 16));
