@@ -10,6 +10,7 @@
 #include "tests/support/XTray.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -52,6 +53,13 @@ protected:
     qint64 pid() const { return program->processId(); }
     bool mainShown() const { return !x.visibleWindows(kTitle, pid()).isEmpty(); }
     void key(const QString& keys) const { x.xdotool({QStringLiteral("key"), keys}); }
+    // A second start that hands the running copy one command; true when it was obeyed.
+    bool runCommand(const QString& option) const {
+        QProcess p;
+        p.setProcessEnvironment(x.environment());
+        p.start(programBinDir() + QStringLiteral("/TikkoTimer"), {option});
+        return p.waitForFinished(30000) && p.exitCode() == 0;
+    }
     bool probeSaw(const QString& name) {
         probe.poll();
         const auto& keys = probe.keysSeen();
@@ -157,17 +165,23 @@ TEST_F(Desktop, HiddenStartNeverMapsTheWindowUntilTheBossKey) {
     probe.takeFocus();
     probe.forget();
     start({QString(), QStringLiteral("Esc"), 0, 0, 1});
-    int presses = 0;
+    // A command answered means the start is over: a first showing would have been sent by now.
+    // Sent only once the program listens, so the sender never takes the instance lock first.
+    const QString socket =
+        x.environment().value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/qzTiming.sock");
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(socket); }));
+    ASSERT_TRUE(runCommand(QStringLiteral("--speak-time")));
+    probe.poll();
+    EXPECT_EQ(probe.mapsSeen(), 0) << "a window was mapped before the boss key";
+
+    // Press once the key is grabbed: a press the probe still receives went nowhere else. Two
+    // presses in flight would show and hide again.
     ASSERT_TRUE(waitFor([&] {
-        probe.poll();
-        if (mainShown())
-            return true;
-        EXPECT_EQ(probe.mapsSeen(), 0) << "a window was mapped before the boss key";
+        probe.forget();
         key(QStringLiteral("Escape"));
-        ++presses;
-        return false;
-    })) << "the boss key never showed the hidden window";
-    EXPECT_GT(presses, 0);
+        return !probeSaw(QStringLiteral("Escape"));
+    })) << "the boss key was never grabbed";
+    EXPECT_TRUE(waitFor([&] { return mainShown(); })) << "the boss key never showed the window";
 }
 
 // The command line's --toggle is the boss key: hiding is free, showing asks for the password,
@@ -175,12 +189,7 @@ TEST_F(Desktop, HiddenStartNeverMapsTheWindowUntilTheBossKey) {
 TEST_F(Desktop, ToggleCommandShowsOnlyBehindThePassword) {
     start({QStringLiteral("abc")});
     ASSERT_FALSE(x.waitForWindow(kTitle, pid()).isEmpty());
-    const auto toggle = [&] {
-        QProcess p;
-        p.setProcessEnvironment(x.environment());
-        p.start(programBinDir() + QStringLiteral("/TikkoTimer"), {QStringLiteral("--toggle")});
-        return p.waitForFinished(30000) && p.exitCode() == 0;
-    };
+    const auto toggle = [&] { return runCommand(QStringLiteral("--toggle")); };
     ASSERT_TRUE(toggle());
     ASSERT_TRUE(waitFor([&] { return !mainShown(); })) << "hiding needs no password";
     ASSERT_TRUE(toggle());
