@@ -18,3 +18,9 @@ int Chime::tick(int chimeMode, const QTime& now, const QuietHours& quiet) {
     spokenThisMinute_ = true;
     return quiet.contains(now) ? 0 : bell;
 }
+
+int Chime::msUntilNextMinute(const QTime& now) {
+    constexpr int kMinute = 60 * 1000;
+    constexpr int kLate = 20; // a timer due a hair early would still see the old minute
+    return kMinute - now.msecsSinceStartOfDay() % kMinute + kLate;
+}

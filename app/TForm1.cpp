@@ -99,9 +99,11 @@ TForm1::TForm1(std::unique_ptr<Option> settings, std::unique_ptr<InstanceLock> l
     setObjectName(QStringLiteral("Form1"));
     applyWindowLook(*this);
 
+    // Due once a minute, just after it turns: the chime speaks only as a minute begins.
     Timer_clock = new QTimer(this);
     Timer_clock->setObjectName(QStringLiteral("Timer_clock"));
-    Timer_clock->setInterval(1000);
+    Timer_clock->setSingleShot(true);
+    Timer_clock->setTimerType(Qt::PreciseTimer);
     connect(Timer_clock, &QTimer::timeout, this, &TForm1::Timer_clockTimer);
 
     // Every 30 s, on the :00 and :30 seconds of the wall clock.
@@ -119,6 +121,7 @@ TForm1::TForm1(std::unique_ptr<Option> settings, std::unique_ptr<InstanceLock> l
     connect(wallClockAlarm_, &WallClockAlarm::changed, this, [this] {
         if (Timer1->isActive())
             Timer1Timer();
+        updateChimeTimer();
     });
     startTaskTimer();
 
@@ -292,8 +295,9 @@ void TForm1::FreeExtraClocks() {
 }
 
 void TForm1::updateChimeTimer() {
+    // Started inside the hour's first minute, it still speaks then, once.
     if (settings_->chimeMode > 0)
-        Timer_clock->start();
+        Timer_clockTimer();
     else
         Timer_clock->stop();
 }
@@ -307,7 +311,8 @@ void TForm1::ChimeTick(const QTime& now) {
 void TForm1::Timer_clockTimer() {
     Timer_clock->stop();
     ChimeTick(QTime::currentTime());
-    Timer_clock->start();
+    // Speaking may have taken a while: measured afresh.
+    Timer_clock->start(Chime::msUntilNextMinute(QTime::currentTime()));
 }
 
 void TForm1::startTaskTimer() {

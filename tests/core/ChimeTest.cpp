@@ -117,3 +117,10 @@ TEST(QuietHoursWord, DecodesOnlyItsOwnWords) {
     }
     EXPECT_EQ(QuietHours::storedWord(0, QuietHours{}), 0) << "an old file stays as it was";
 }
+
+TEST(Chime, WakesJustAfterTheNextMinuteTurns) {
+    EXPECT_EQ(Chime::msUntilNextMinute(QTime(8, 0, 0)), 60020);
+    EXPECT_EQ(Chime::msUntilNextMinute(QTime(8, 0, 59, 990)), 30);
+    EXPECT_EQ(Chime::msUntilNextMinute(QTime(8, 0, 0, 10)), 60010);
+    EXPECT_EQ(Chime::msUntilNextMinute(QTime(23, 59, 59, 999)), 21);
+}

@@ -112,7 +112,12 @@ TEST_F(MainWindow, ButtonsWithTipsAndPlaces) {
 TEST_F(MainWindow, ChimeTimerRunsOnlyWithAChimeMode) {
     EXPECT_FALSE(makeWindow(0, 0)->chimeTimer()->isActive());
     EXPECT_TRUE(makeWindow(0, 1)->chimeTimer()->isActive());
-    EXPECT_EQ(makeWindow(0, 2)->chimeTimer()->interval(), 1000);
+    // Once a minute, due just after the minute turns.
+    const auto form = makeWindow(0, 2);
+    const int due = form->chimeTimer()->remainingTime();
+    const int intoMinute = QTime::currentTime().msecsSinceStartOfDay() % 60000;
+    EXPECT_TRUE(form->chimeTimer()->isSingleShot());
+    EXPECT_NEAR((intoMinute + due) % 60000, 20, 100);
 }
 
 TEST_F(MainWindow, CloseHidesAndQuitWritesTheSettings) {
