@@ -133,6 +133,8 @@ void TFormworldTimeList::createControls() {
     ListView_ChiGu->setSortingEnabled(false);
     ListView_ChiGu->horizontalHeader()->setSectionsClickable(true);
     ListView_ChiGu->horizontalHeader()->setHighlightSections(false);
+    // The last column takes what the window has to spare, so no blank strip follows it.
+    ListView_ChiGu->horizontalHeader()->setStretchLastSection(true);
     QPalette pal = ListView_ChiGu->palette();
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));

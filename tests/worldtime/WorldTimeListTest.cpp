@@ -192,6 +192,15 @@ TEST_F(WorldTimeList, ARefreshShowsTheQueryOrderAgainAndKeepsTheTags) {
     EXPECT_EQ(list->Label_count->text(), QStringLiteral("1"));
 }
 
+TEST_F(WorldTimeList, TheColumnsFillTheViewWhateverItsWidth) {
+    for (const int width : {900, 1400}) {
+        list->resize(width, 400);
+        list->show();
+        const QHeaderView* header = list->ListView_ChiGu->horizontalHeader();
+        EXPECT_EQ(header->length(), list->ListView_ChiGu->viewport()->width()) << width;
+    }
+}
+
 TEST(WorldTimeListCompare, DateTimeKindReadsTheTextsThisWindowWrites) {
     const struct {
         const char *a, *b;
