@@ -6,7 +6,8 @@
 //
 // "side" measures, in turns within each run so that all share the machine's state of the
 // moment: TikkoTimer with one clock, one xclock, TikkoTimer with ten clocks, ten xclocks and
-// TikkoTimer with ten clocks and its window hidden. CPU time is read in nanoseconds from
+// TikkoTimer with ten clocks and its window hidden, and the floor of any Qt program: one that
+// only wakes once a second (bench_qt_floor, no window). CPU time is read in nanoseconds from
 // /proc/<pid>/task/*/schedstat, which also counts how often the threads were scheduled in
 // (about one per wake-up).
 //
@@ -100,6 +101,7 @@ struct Subject {
     QString name;
     int copies;
     std::function<std::unique_ptr<QProcess>(XSession&)> start;
+    bool mapsWindow = true;
 };
 
 std::unique_ptr<QProcess> startCommand(XSession& x, const QString& program, const QStringList& args,
@@ -151,13 +153,15 @@ Subject tikkoWith(int clocks, bool hidden = false) {
     return {QStringLiteral("TikkoTimer, %1 clock(s)%2")
                 .arg(clocks)
                 .arg(hidden ? QStringLiteral(", window hidden") : QString()),
-            1, [clocks, hidden](XSession& x) {
+            1,
+            [clocks, hidden](XSession& x) {
                 QFile config(x.homeDir() + QStringLiteral("/config.bin"));
                 config.open(QIODevice::WriteOnly);
                 config.write(clockConfig(clocks, hidden));
                 config.close();
                 return x.startProgram();
-            }};
+            },
+            !hidden};
 }
 
 Subject xclocks(int copies) {
@@ -165,6 +169,16 @@ Subject xclocks(int copies) {
                 return startCommand(x, QStringLiteral("xclock"),
                                     {QStringLiteral("-update"), QStringLiteral("1")});
             }};
+}
+
+Subject qtFloor() {
+    return {QStringLiteral("Qt program, empty 1 s timer"), 1,
+            [](XSession& x) {
+                return startCommand(
+                    x, QCoreApplication::applicationDirPath() + QStringLiteral("/bench_qt_floor"),
+                    {});
+            },
+            false};
 }
 
 struct Spread {
@@ -182,8 +196,8 @@ struct Spread {
 
 // Every subject in turn, runs times; prints medians with the range over the runs.
 int sideBySide(int seconds, int runs) {
-    const std::vector<Subject> subjects = {tikkoWith(1), xclocks(1), tikkoWith(10), xclocks(10),
-                                           tikkoWith(10, true)};
+    const std::vector<Subject> subjects = {tikkoWith(1), xclocks(1),          tikkoWith(10),
+                                           xclocks(10),  tikkoWith(10, true), qtFloor()};
     std::vector<Spread> cpu(subjects.size()), wakes(subjects.size()), start(subjects.size());
     Spread oneRatio, tenRatio, startRatio;
     for (int run = 0; run < runs; ++run) {
@@ -192,8 +206,8 @@ int sideBySide(int seconds, int runs) {
             const Subject& s = subjects[i];
             XSession x;
             Processes ps;
-            const bool hidden = s.name.contains(QStringLiteral("hidden"));
-            if (hidden)
+            const bool unmapped = !s.mapsWindow;
+            if (unmapped)
                 ps.push_back(s.start(x));
             else
                 mapped[i] = startToMapped(x, s, ps);
@@ -207,7 +221,7 @@ int sideBySide(int seconds, int runs) {
             share[i] = (after.ns - before.ns) / (seconds * 1e9) * 100.0;
             cpu[i].v.push_back(share[i]);
             wakes[i].v.push_back((after.runs - before.runs) / seconds);
-            if (!hidden)
+            if (!unmapped)
                 start[i].v.push_back(mapped[i]);
             QString threads;
             for (const auto& [name, n] : after.runsOf) {
