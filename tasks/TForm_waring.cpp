@@ -139,7 +139,9 @@ void TForm_waring::FormCreate() {
 }
 
 void TForm_waring::alert() {
-    notification_->show(Label3->text(), Label1->text());
+    // The labels may be cut short to fit; the notification has room for the whole texts.
+    notification_->show(scheduleText(task_),
+                        task_.taskType == TaskText ? fieldText(task_.remindText) : QString());
     if (task_.taskType == TaskSound)
         PlaySoundFile(fieldText(task_.soundName));
     else if (task_.taskType == TaskText && task_.speak == 1)

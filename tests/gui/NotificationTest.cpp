@@ -2,6 +2,7 @@
 // private bus.
 
 #include "app/Option.h"
+#include "tasks/ScheduleText.h"
 #include "tasks/TForm_waring.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TestEnvironment.h"
@@ -83,6 +84,23 @@ TEST_F(Notification, RaisedWithTheWindowAndWithdrawnOnAcknowledge) {
     ASSERT_TRUE(waitFor([&] { return calls(QStringLiteral("CloseNotification")).size() == 1; }));
     EXPECT_EQ(calls(QStringLiteral("CloseNotification")).front()[QStringLiteral("id")],
               n[QStringLiteral("id")]);
+}
+
+TEST_F(Notification, CarriesTheWholeScheduleTheWindowCutsShort) {
+    startService();
+    _RecordStruct task = textTask();
+    task.triggerKind = TriggerRunTime;
+    task.repeatKind = RepeatForever;
+    task.runMinutes = 3000;
+    task.graceMinutes = 30;
+    setFieldText(task.dateText, QStringLiteral("2026/12/12"));
+    QPointer<TForm_waring> window = new TForm_waring(nullptr, task);
+    window->show();
+    ASSERT_FALSE(window->Label3->toolTip().isEmpty()) << "the window cuts it short";
+    ASSERT_TRUE(waitFor([&] { return calls(QStringLiteral("Notify")).size() == 1; }));
+    EXPECT_EQ(calls(QStringLiteral("Notify")).front()[QStringLiteral("body")].toString(),
+              scheduleText(task) + QStringLiteral("\n开会"));
+    delete window;
 }
 
 TEST_F(Notification, AnsweredBeforeTheServiceRepliedItStillGoes) {
