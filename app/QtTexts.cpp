@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QTranslator>
@@ -46,6 +47,8 @@ private:
 } // namespace
 
 bool installQtChineseTexts(QApplication& app) {
+    // Dates, sizes and file types in Qt's own dialogs follow the default locale.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto* translator = new QTranslator(&app);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!translator->load(QStringLiteral("qtbase_zh_CN"), folder)) {

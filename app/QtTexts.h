@@ -3,8 +3,9 @@
 
 class QApplication;
 
-// Loads Qt's Chinese translations whatever the system's language, since every text of the
-// program is Chinese; false when they are not installed (Qt then speaks English).
+// Loads Qt's Chinese translations and makes Chinese the default locale whatever the system's
+// language, since every text of the program is Chinese; false when the translations are not
+// installed (Qt's buttons then speak English).
 bool installQtChineseTexts(QApplication& app);
 // Every message box opens wide enough to show its whole title.
 void widenMessageBoxes(QApplication& app);

@@ -5,6 +5,7 @@
 #include "app/WindowLook.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,6 +35,13 @@ TEST(QtTexts, ChineseButtonsAndMenusUnderAnEnglishLocale) {
         EXPECT_TRUE(std::any_of(entry.begin(), entry.end(), [](QChar c) {
             return c.unicode() >= 0x4e00;
         })) << entry.toStdString();
+
+    // A file dialog's date column: "12 Dec 2026" would be English in a Chinese window.
+    const QString date =
+        QLocale().toString(QDateTime(QDate(2026, 12, 12), QTime(8, 30)), QLocale::ShortFormat);
+    EXPECT_FALSE(std::any_of(date.begin(), date.end(), [](QChar c) {
+        return c.isLetter() && c.unicode() < 0x80;
+    })) << date.toStdString();
     QLocale::setDefault(QLocale::system());
 }
 
