@@ -20,12 +20,13 @@ ZoneClock ZoneClock::Local() {
 }
 
 ZoneClock ZoneClock::Named(const QString& ianaId, int fallbackMinutes) {
+    if (ianaId.isEmpty())
+        return Fixed(fallbackMinutes);
     QTimeZone zone(ianaId.toUtf8());
-    if (ianaId.isEmpty() || !zone.isValid())
+    if (!zone.isValid())
         return Fixed(fallbackMinutes);
     ZoneClock clock;
     clock.kind_ = Kind::Named;
-    clock.fixedMinutes_ = fallbackMinutes;
     clock.zone_ = zone;
     return clock;
 }

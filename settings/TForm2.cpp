@@ -45,8 +45,8 @@ QString trimControls(const QString& text) {
 }
 
 // The offset in force now, written as the world time list writes it.
-QString offsetNowText(const ClockRecord& clock, const QString& databasePath) {
-    return OffsetText(ClockZone(clock, databasePath).OffsetMinutes(QDateTime::currentDateTime()));
+QString offsetNowText(const ClockRecord& clock, TimeDatabase& cities) {
+    return OffsetText(ClockZone(clock, cities).OffsetMinutes(QDateTime::currentDateTime()));
 }
 
 // Takes the owner of record out of list; null when the list does not hold it.
@@ -73,6 +73,8 @@ TForm2::TForm2(QWidget* owner, int& confirmed, const QString& databasePath)
                          Qt::WindowCloseButtonHint),
       confirmed_(confirmed), databasePath_(databasePath) {
     confirmed_ = 0;
+    // One open serves every row; without the file each row keeps its record's offset.
+    cities_.Open(databasePath_);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("设置"));
     applyDialogStyle(*this, kClientSize);
@@ -245,7 +247,7 @@ void TForm2::AddRow(ClockRecord* record) {
     auto* caption = new QTableWidgetItem(fieldText(record->city));
     caption->setData(kRecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
     ListView_ChiGu->setItem(row, 0, caption);
-    ListView_ChiGu->setItem(row, 1, new QTableWidgetItem(offsetNowText(*record, databasePath_)));
+    ListView_ChiGu->setItem(row, 1, new QTableWidgetItem(offsetNowText(*record, cities_)));
     UpdateCount();
 }
 
@@ -298,7 +300,7 @@ void TForm2::BitBtn6Click() {
     if (!SelectClock(this, *record, databasePath_))
         return;
     ListView_ChiGu->item(row, 0)->setText(fieldText(record->city));
-    ListView_ChiGu->item(row, 1)->setText(offsetNowText(*record, databasePath_));
+    ListView_ChiGu->item(row, 1)->setText(offsetNowText(*record, cities_));
 }
 
 void TForm2::BitBtn7Click() {

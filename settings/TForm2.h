@@ -114,6 +114,7 @@ private:
 
     int& confirmed_;
     QString databasePath_;
+    TimeDatabase cities_;
     // Records of rows added here: the dialog owns them until they are saved into the list.
     std::vector<std::unique_ptr<ClockRecord>> added_;
 };
