@@ -99,12 +99,7 @@ void obeyCommands(TForm1& form) {
             return; // ending: the settings the commands need are gone
         switch (c) {
         case RemoteCommand::Toggle:
-            // Where hiding could only minimise (no tray, no boss key) the next request brings
-            // the window back, as its taskbar button would.
-            if (form.isMinimized() && !form.desktop().hidden())
-                form.desktop().ShowMainWindow();
-            else // exactly the boss key: an open password prompt swallows it the same way
-                form.desktop().BossKeyHookProc(true, true);
+            form.desktop().ToggleOnRequest();
             break;
         case RemoteCommand::SpeakTime:
             form.action("Action_talktime")->trigger();
@@ -173,14 +168,16 @@ int RunApplication(int argc, char** argv) {
     setOption(settings.get());
     PrepareMediaFolder(settings->mediaFolder);
 
-    if (!lock)
+    // A lock handed over by a --toggle start is held already.
+    if (!lock) {
         lock = std::make_unique<InstanceLock>();
-    if (!lock->isHeld() && !lock->tryAcquire()) {
-        QMessageBox box(QMessageBox::NoIcon, settings->programTitle, QStringLiteral("程序已启动."),
-                        QMessageBox::Ok);
-        box.exec();
-        setOption(nullptr);
-        return 0; // settings written back as this copy ends
+        if (!lock->tryAcquire()) {
+            QMessageBox box(QMessageBox::NoIcon, settings->programTitle,
+                            QStringLiteral("程序已启动."), QMessageBox::Ok);
+            box.exec();
+            setOption(nullptr);
+            return 0; // settings written back as this copy ends
+        }
     }
 
     TForm1 form(std::move(settings), std::move(lock));

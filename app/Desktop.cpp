@@ -110,6 +110,17 @@ void DesktopIntegration::ToggleMainWindow() {
         ShowMainWindow();
 }
 
+void DesktopIntegration::ToggleOnRequest() {
+    if (settings_.promptOpen != 0)
+        return; // an open password prompt swallows it, as it does the boss key
+    // Where hiding could only minimise (no tray, no boss key) the next request brings the
+    // window back, as its taskbar button would.
+    if (window_.isMinimized() && !hidden_)
+        ShowMainWindow();
+    else
+        ToggleMainWindow();
+}
+
 void DesktopIntegration::CloseToBackground() {
     if (tray_)
         HideMainWindow();
@@ -154,6 +165,10 @@ void DesktopIntegration::AddTrayIcon() {
         return;
     }
     tray_ = new QSystemTrayIcon(window_.windowIcon(), this);
+    if (trayWatcher_) { // its work is done; it would look at every X event from now on
+        trayWatcher_->deleteLater();
+        trayWatcher_ = nullptr;
+    }
     tray_->setToolTip(settings_.programTitle.left(kTrayTipLength));
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::Context)

@@ -34,6 +34,8 @@ public:
     void ShowMainWindow();
     // Hides the window, or shows it after the password gate.
     void ToggleMainWindow();
+    // The same for a request from outside (the command line), as the boss key does it.
+    void ToggleOnRequest();
     bool hidden() const { return hidden_; }
 
     // True when no password is set or the right one was typed.

@@ -18,7 +18,6 @@ public:
     // lets the program run rather than refuse every start.
     bool tryAcquire(const QString& path = defaultPath());
     void release();
-    bool isHeld() const { return fd_ >= 0; }
 
 private:
     int fd_ = -1;
