@@ -34,5 +34,4 @@ struct QuietHours {
     bool operator==(const QuietHours& other) const {
         return on == other.on && startMinute == other.startMinute && endMinute == other.endMinute;
     }
-    bool operator!=(const QuietHours& other) const { return !(*this == other); }
 };

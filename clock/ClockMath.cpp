@@ -1,7 +1,5 @@
 #include "clock/ClockMath.h"
 
-#include "app/DateText.h"
-
 #include <cmath>
 
 ClockFields clockFields(const QDateTime& clockTime) {

@@ -2,8 +2,6 @@
 // The arithmetic of an analogue clock face: the values read from it, hand geometry
 // and the texts and places that depend on them. Everything takes the moment as a parameter.
 
-#include "app/Records.h"
-
 #include <QDateTime>
 #include <QPoint>
 #include <QString>

@@ -1,9 +1,7 @@
 #include "clock/TFormworldTimeList.h"
 
 #include "app/DateText.h"
-#include "app/Option.h"
 #include "app/WindowLook.h"
-#include "clock/ClockMath.h"
 #include "clock/TFormSelectClock.h"
 
 #include <QComboBox>

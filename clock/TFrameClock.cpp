@@ -1,6 +1,5 @@
 #include "clock/TFrameClock.h"
 
-#include "app/Option.h"
 #include "app/TextFit.h"
 #include "clock/AntialiasedLine.h"
 #include "clock/ClockPictures.h"

@@ -11,7 +11,6 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QRandomGenerator>
 #include <QVariantMap>
 #include <functional>

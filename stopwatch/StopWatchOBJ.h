@@ -49,7 +49,6 @@ public:
     int HundredthsX() const { return SecondsPointX() + groupGap; }
 
     // Where each of those paints, for repainting the widget.
-    QRect PairRect(int x) const { return QRect(x, 0, pitch + kCellWidth, kCellHeight); }
     static QRect DigitRect(int x) { return QRect(x, 0, kCellWidth, kCellHeight); }
     // True when the cell at x shows exactly this digit (-1: all unlit).
     bool Shows(const QImage& canvas, int x, int digit) const;
