@@ -1,6 +1,8 @@
 // The recorded voices: finishing the converted recordings, choosing stand-ins, and the
 // measurements that fail the build when a voice is broken.
 #include "Recorded.h"
+
+#include "Files.h"
 #include "Signal.h"
 
 #include <algorithm>
@@ -18,13 +20,6 @@
 namespace voicegen {
 namespace {
 
-constexpr std::size_t kMaxRecording = 7000;
-
-[[noreturn]] void fail(const std::string& message) {
-    std::cerr << "voxlet-voicegen: " << message << '\n';
-    std::exit(1);
-}
-
 std::vector<std::string> namesIn(const std::string& dir, const std::string& suffix) {
     std::vector<std::string> names;
     if (DIR* d = ::opendir(dir.c_str())) {
@@ -38,13 +33,6 @@ std::vector<std::string> namesIn(const std::string& dir, const std::string& suff
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out)
-        fail("cannot write " + path);
 }
 
 std::vector<std::string> lines(const std::string& path) {
@@ -97,7 +85,7 @@ int trimAll(const std::string& dir) {
             std::remove(path.c_str());
             continue;
         }
-        writeBytes(path, toS16(trimmed(s)));
+        writeFile(path, toS16(trimmed(s)));
     }
     return 0;
 }
@@ -109,7 +97,7 @@ int finishAll(const std::string& inDir, const std::string& outDir, double target
             fail(name + " is longer than a recording may be; it should have been shortened");
         if (bytes.empty())
             fail(name + " is empty");
-        writeBytes(outDir + "/" + name + ".raw", bytes);
+        writeFile(outDir + "/" + name + ".raw", bytes);
     }
     return 0;
 }
@@ -165,9 +153,7 @@ int choose(const std::string& voice, const std::string& candidateDir, const std:
             pick = fallback;
         if (!pick)
             fail("no stand-in for " + syllable + " in the " + voice + " voice");
-        std::ifstream in(pick->path, std::ios::binary);
-        writeBytes(clipDir + "/" + syllable + ".raw",
-                   std::string((std::istreambuf_iterator<char>(in)), {}));
+        writeFile(clipDir + "/" + syllable + ".raw", readBytes(pick->path));
         chosen << syllable << ' ' << pick->kind << '\n';
     }
     return chosen ? 0 : 1;
@@ -186,10 +172,8 @@ int measure(const std::string& voice, const std::string& voiceDir, const std::st
         if (f >> s >> k)
             standIns[s] = k;
     }
-    std::ifstream libFile(voiceDir + "/voxlet.lib", std::ios::binary);
-    const std::string lib((std::istreambuf_iterator<char>(libFile)), {});
-    std::ifstream ndxFile(voiceDir + "/voxlet.ndx", std::ios::binary);
-    const std::string ndx((std::istreambuf_iterator<char>(ndxFile)), {});
+    const std::string lib = readBytes(voiceDir + "/voxlet.lib");
+    const std::string ndx = readBytes(voiceDir + "/voxlet.ndx");
     if (lib.empty() || ndx.size() != slots.size() * 6)
         fail(voice + ": the library or its index is missing or of the wrong size");
 

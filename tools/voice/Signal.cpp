@@ -1,5 +1,7 @@
 #include "Signal.h"
 
+#include "Files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,11 +12,6 @@
 
 namespace voicegen {
 namespace {
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::vector<double> frameLevels(const Samples& s) {
     std::vector<double> levels;

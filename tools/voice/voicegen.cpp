@@ -13,6 +13,7 @@
 //                   choose VOICE CANDIDATES CLIPDIR PITCH_HZ | measure VOICE VOICEDIR WORKDIR
 //                   STANDINS
 //       The recorded voices (Recorded.h).
+#include "Files.h"
 #include "Recorded.h"
 
 #include <algorithm>
@@ -32,18 +33,15 @@
 #include <vector>
 
 namespace {
+using voicegen::fail;
+using voicegen::kMaxRecording;
+using voicegen::writeFile;
 
 constexpr int kLeads = 0xF7 - 0xB0 + 1;
 constexpr int kTrails = 94;
-constexpr std::size_t kMaxRecording = 7000;
 constexpr std::size_t kLetterRecord = 5500;
 constexpr int kLetterRecords = 193; // up to the pause, record 192
 constexpr char kSilence = char(0x80);
-
-[[noreturn]] void fail(const std::string& message) {
-    std::cerr << "voxlet-voicegen: " << message << '\n';
-    std::exit(1);
-}
 
 std::vector<char32_t> decodeUtf8(const std::string& s) {
     std::vector<char32_t> out;
@@ -233,13 +231,6 @@ std::string readClip(const std::string& path, std::size_t limit) {
 void put(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.push_back(char(value >> (8 * i)));
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out)
-        fail("cannot write " + path);
 }
 
 int pack(const std::string& workDir, const std::string& clipDir, const std::string& outDir) {
