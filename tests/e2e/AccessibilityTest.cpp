@@ -2,6 +2,7 @@
 // private session bus with its own accessibility bus and registry.
 
 #include "tests/support/PrivateBus.h"
+#include "tests/support/ProgramTest.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
 #include "tests/support/XSession.h"
@@ -9,8 +10,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
-
-#include <csignal>
 
 namespace {
 struct Accessible {
@@ -28,10 +27,7 @@ protected:
         ASSERT_TRUE(launcher.waitForStarted(10000));
     }
     void TearDown() override {
-        if (program) {
-            ::kill(pid_t(program->processId()), SIGTERM);
-            waitForExit(*program);
-        }
+        endProgram(program);
         launcher.terminate();
         launcher.waitForFinished(10000);
     }

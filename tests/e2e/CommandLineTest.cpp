@@ -10,10 +10,7 @@
 namespace {
 const QString kTitle = QStringLiteral("Tikko定时提醒");
 
-struct Outcome {
-    int exitCode = -1;
-    QString out, err;
-};
+using Outcome = XSession::Outcome;
 
 class CommandLine : public ProgramTest {
 protected:
@@ -22,18 +19,8 @@ protected:
         end(started);
     }
     // A second start with these arguments, run to its end.
-    Outcome run(const QStringList& args, QProcessEnvironment env = {}) const {
-        if (env.isEmpty())
-            env = x.environment();
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(programBinDir() + QStringLiteral("/TikkoTimer"), args);
-        Outcome o;
-        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit)
-            o.exitCode = p.exitCode();
-        o.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        o.err = QString::fromLocal8Bit(p.readAllStandardError());
-        return o;
+    Outcome run(const QStringList& args, const QProcessEnvironment& env = {}) const {
+        return x.runProgram(args, env);
     }
     qint64 pid() const { return program->processId(); }
     bool mainShown() const { return !x.visibleWindows(kTitle, pid()).isEmpty(); }

@@ -54,12 +54,7 @@ protected:
     bool mainShown() const { return !x.visibleWindows(kTitle, pid()).isEmpty(); }
     void key(const QString& keys) const { x.xdotool({QStringLiteral("key"), keys}); }
     // A second start that hands the running copy one command; true when it was obeyed.
-    bool runCommand(const QString& option) const {
-        QProcess p;
-        p.setProcessEnvironment(x.environment());
-        p.start(programBinDir() + QStringLiteral("/TikkoTimer"), {option});
-        return p.waitForFinished(30000) && p.exitCode() == 0;
-    }
+    bool runCommand(const QString& option) const { return x.runProgram({option}).exitCode == 0; }
     bool probeSaw(const QString& name) {
         probe.poll();
         const auto& keys = probe.keysSeen();

@@ -3,6 +3,7 @@
 // window it cannot open is reported as a failure.
 
 #include "tests/core/ConfigBytes.h"
+#include "tests/support/ProgramTest.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
 #include "tests/support/XSession.h"
@@ -12,8 +13,6 @@
 #include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
-
-#include <csignal>
 
 namespace {
 const QString kTitle = QStringLiteral("Tikko定时提醒");
@@ -56,10 +55,7 @@ protected:
     void TearDown() override {
         if (HasFailure())
             x.screenshot(out + QStringLiteral("/failed.png"));
-        if (program) {
-            ::kill(pid_t(program->processId()), SIGTERM);
-            waitForExit(*program);
-        }
+        endProgram(program);
         wm.terminate();
         wm.waitForFinished(10000);
     }

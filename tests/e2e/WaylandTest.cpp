@@ -23,13 +23,7 @@ protected:
             waitForExit(*program);
         }
     }
-    bool toggle() const {
-        QProcess p;
-        p.setProcessEnvironment(x.environment());
-        p.start(QDir(programBinDir()).filePath(QStringLiteral("TikkoTimer")),
-                {QStringLiteral("--toggle")});
-        return p.waitForFinished(30000) && p.exitCode() == 0;
-    }
+    bool toggle() const { return x.runProgram({QStringLiteral("--toggle")}).exitCode == 0; }
     bool shown() const { return !x.visibleWindows(kTitle, program->processId()).isEmpty(); }
 
     XSession x{QSize(1024, 768), XSession::Kind::WestonXWayland};
@@ -98,12 +92,7 @@ TEST_F(Wayland, WithoutXWaylandItRunsOnWaylandItself) {
         << "no Wayland toplevel";
     env.remove(QStringLiteral("WAYLAND_DEBUG"));
     for (int i = 0; i < 2; ++i) {
-        QProcess toggle;
-        toggle.setProcessEnvironment(env);
-        toggle.start(QDir(programBinDir()).filePath(QStringLiteral("TikkoTimer")),
-                     {QStringLiteral("--toggle")});
-        ASSERT_TRUE(toggle.waitForFinished(30000));
-        EXPECT_EQ(toggle.exitCode(), 0);
+        EXPECT_EQ(x.runProgram({QStringLiteral("--toggle")}, env).exitCode, 0);
     }
     EXPECT_EQ(program->state(), QProcess::Running);
     EXPECT_TRUE(x.visibleWindows(kTitle, program->processId()).isEmpty()) << "an X window";

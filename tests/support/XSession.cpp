@@ -220,6 +220,20 @@ std::unique_ptr<QProcess> XSession::startProgramAt(const QString& dateTime, int 
     return startProgram(extra);
 }
 
+XSession::Outcome XSession::runProgram(const QStringList& args, QProcessEnvironment env) const {
+    if (env.isEmpty())
+        env = environment();
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(programBinDir() + QStringLiteral("/TikkoTimer"), args);
+    Outcome o;
+    if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit)
+        o.exitCode = p.exitCode();
+    o.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    o.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return o;
+}
+
 std::unique_ptr<QProcess> XSession::startProgram(const QProcessEnvironment& extra,
                                                  const QStringList& args) {
     auto process = std::make_unique<QProcess>();

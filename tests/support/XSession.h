@@ -32,6 +32,13 @@ public:
     // Starts TikkoTimer from the build's program folder.
     std::unique_ptr<QProcess> startProgram(const QProcessEnvironment& extra = {},
                                            const QStringList& args = {});
+    // Runs TikkoTimer with the arguments to its end, as a second start from a shell would;
+    // env empty: this session's environment. exitCode is -1 when it did not end normally.
+    struct Outcome {
+        int exitCode = -1;
+        QString out, err;
+    };
+    Outcome runProgram(const QStringList& args, QProcessEnvironment env = {}) const;
     // The same, with its clock starting at the given local time ("2026-12-11 07:59:50") and
     // running on from there (libfaketime, preloaded so the process keeps its own pid). With a
     // speed above 1 every clock, timer and wait of the program runs that many times faster.
