@@ -1,6 +1,8 @@
 #include "stopwatch/StopWatchTime.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace {
 constexpr qint64 kDayMs = 86'400'000;
@@ -46,24 +48,28 @@ StopWatchTicker::StopWatchTicker(qint64 initialMs, bool countDown, qint64 startN
     : initialMs_(initialMs < 0 ? 0 : initialMs), countDown_(countDown), start_(startNow),
       time_(StopWatchTime::FromMilliseconds(initialMs_)) {}
 
+qint64 StopWatchTicker::passedMs(qint64 now) const {
+    // A clock that reads earlier than the start counts as no time passed.
+    return now > start_ ? now - start_ : 0;
+}
+
+qint64 StopWatchTicker::RemainingMs(qint64 now) const {
+    return initialMs_ - passedMs(now);
+}
+
 StopWatchPass StopWatchTicker::Step(qint64 now) {
     StopWatchPass pass;
-    // A clock that reads earlier than the start counts as no time passed.
-    const qint64 passed = now > start_ ? now - start_ : 0;
     qint64 shown;
     if (countDown_) {
-        shown = initialMs_ - passed;
+        shown = RemainingMs(now);
         if (shown <= 0) {
             time_ = StopWatchTime();
             pass.time = time_;
             pass.finished = true;
             return pass;
         }
-        // The shown hundredths drop once the remainder falls below their multiple of 10.
-        pass.msToNextChange = int(shown % kHundredthMs) + 1;
     } else {
-        shown = initialMs_ + passed;
-        pass.msToNextChange = int(kHundredthMs - shown % kHundredthMs);
+        shown = initialMs_ + passedMs(now);
     }
     time_ = StopWatchTime::FromMilliseconds(shown);
     pass.time = time_;
@@ -76,4 +82,17 @@ StopWatchPass StopWatchTicker::Step(qint64 now) {
     prevMinutes_ = time_.minutes;
     prevSeconds_ = time_.seconds;
     return pass;
+}
+
+double PaceIntervalMs(double refreshRate) {
+    if (!(refreshRate > 0) || !std::isfinite(refreshRate))
+        refreshRate = 60;
+    return std::max(1000.0 / refreshRate, double(kHundredthMs));
+}
+
+int MsUntilNextPass(qint64 anchor, double intervalMs, qint64 now) {
+    // A pass due exactly now counts as taken, even through rounding.
+    const double k = std::floor(double(now - anchor) / intervalMs + 1e-9) + 1;
+    const double next = double(anchor) + k * intervalMs;
+    return std::max(1, int(std::ceil(next - double(now))));
 }

@@ -41,8 +41,6 @@ struct StopWatchPass {
     bool secondsChanged = false;
     // Counting down only: zero was reached; time is then zero.
     bool finished = false;
-    // Milliseconds (of the same clock) until the hundredths next change, 1 to 10.
-    int msToNextChange = 10;
 };
 
 // One run of a ticker: counts up from, or down from, an initial duration.
@@ -50,12 +48,17 @@ class StopWatchTicker {
 public:
     StopWatchTicker(qint64 initialMs, bool countDown, qint64 startNow);
 
+    // The value at now, with the pairs that differ from the previous Step's.
     StopWatchPass Step(qint64 now);
+    // Counting down: milliseconds left at now; zero or less once zero is reached.
+    qint64 RemainingMs(qint64 now) const;
     // The last pass's value; the initial duration before the first pass.
     const StopWatchTime& Time() const { return time_; }
     bool CountsDown() const { return countDown_; }
 
 private:
+    qint64 passedMs(qint64 now) const;
+
     qint64 initialMs_;
     bool countDown_;
     qint64 start_;
@@ -66,3 +69,10 @@ private:
     int prevMinutes_ = -1;
     int prevSeconds_ = -1;
 };
+
+// The pace of running displays: one pass per frame of the screen, but never more often than
+// the hundredths change. An unknown refresh rate (0, negative, not a number) counts as 60 Hz.
+double PaceIntervalMs(double refreshRate);
+// Passes fall on anchor + k × interval; milliseconds from now until the first one after now,
+// rounded up so that a timer never fires before it.
+int MsUntilNextPass(qint64 anchor, double intervalMs, qint64 now);

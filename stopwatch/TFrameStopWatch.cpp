@@ -1,5 +1,7 @@
 #include "stopwatch/TFrameStopWatch.h"
 
+#include "stopwatch/StopWatchPace.h"
+
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -8,6 +10,8 @@ namespace {
 constexpr int kBoxWidth = 316;
 constexpr int kBoxHeight = 43;
 const QColor kBackground(240, 240, 240);
+// Long countdowns wake once an hour to look again; QTimer takes at most 2^31 ms.
+constexpr qint64 kLongestEndWaitMs = 3'600'000;
 
 class PaintBox : public QWidget {
 public:
@@ -41,6 +45,15 @@ TFrameStopWatch::TFrameStopWatch(QWidget* owner, MillisecondClock clock)
     PaintBox1 = new PaintBox(canvas_, this);
     PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
     PaintBox1->setGeometry(0, 0, kBoxWidth, kBoxHeight);
+
+    end_.setSingleShot(true);
+    end_.setTimerType(Qt::PreciseTimer);
+    connect(&end_, &QTimer::timeout, this, [this] {
+        if (ticker_ && ticker_->RemainingMs(clock_()) <= 0)
+            finish();
+        else
+            armEnd();
+    });
     DrawAll();
 }
 
@@ -49,27 +62,35 @@ TFrameStopWatch::~TFrameStopWatch() {
 }
 
 void TFrameStopWatch::Start(bool countingDown) {
-    if (thread_)
+    if (running_)
         return;
     ++run_;
-    const qint64 initial = time_.ToMilliseconds();
-    if (countingDown)
-        thread_ = std::make_unique<StopWatchThread_Countdown>(this, &canvas_, PaintBox1, initial,
-                                                              clock_, run_);
-    else
-        thread_ =
-            std::make_unique<StopWatchThread>(this, &canvas_, PaintBox1, initial, clock_, run_);
-    thread_->start();
+    ticker_.emplace(time_.ToMilliseconds(), countingDown, clock_());
     running_ = true;
+    finished_ = false;
+    paintPass(ticker_->Step(clock_()), false);
+    if (countingDown)
+        armEnd();
+    StopWatchPace::Shared().Add(this);
 }
 
 void TFrameStopWatch::Stop() {
-    if (!thread_)
+    if (!running_)
         return;
-    thread_->StopAndWait();
-    time_ = thread_->Time();
-    thread_.reset();
+    // The value of this very moment, not of the last frame shown.
+    const StopWatchPass pass = ticker_->Step(clock_());
+    time_ = pass.time;
+    ticker_.reset();
     running_ = false;
+    end_.stop();
+    if (QCoreApplication::instance())
+        StopWatchPace::Shared().Remove(this);
+    if (pass.finished && !finished_) {
+        // Stopped at zero before the countdown's end was noticed: it ended all the same.
+        finished_ = true;
+        QCoreApplication::postEvent(this, new CountdownFinishedEvent(run_));
+    }
+    DrawAll();
 }
 
 void TFrameStopWatch::Reset() {
@@ -85,7 +106,44 @@ void TFrameStopWatch::DrawAll() {
     StopWatchPass all;
     all.time = time_;
     all.daysChanged = all.hoursChanged = all.minutesChanged = all.secondsChanged = true;
-    PaintBox1->update(painter_.DrawTime(canvas_, all));
+    paintPass(all, false);
+}
+
+void TFrameStopWatch::ShowRunningTime() {
+    if (!running_ || finished_)
+        return;
+    const StopWatchPass pass = ticker_->Step(clock_());
+    if (pass.finished)
+        finish();
+    else if (pass.time != shown_)
+        paintPass(pass, true);
+}
+
+void TFrameStopWatch::paintPass(const StopWatchPass& pass, bool now) {
+    shown_ = pass.time;
+    const QRegion changed = painter_.DrawTime(canvas_, pass);
+    if (changed.isEmpty())
+        return;
+    // Painted and sent to the screen within this wake-up, rather than in a second one.
+    if (now)
+        PaintBox1->repaint(changed);
+    else
+        PaintBox1->update(changed);
+}
+
+void TFrameStopWatch::finish() {
+    if (finished_)
+        return;
+    finished_ = true;
+    end_.stop();
+    StopWatchPace::Shared().Remove(this);
+    // Zero is not painted here: the frame resets on receiving this.
+    QCoreApplication::postEvent(this, new CountdownFinishedEvent(run_));
+}
+
+void TFrameStopWatch::armEnd() {
+    const qint64 left = ticker_ ? ticker_->RemainingMs(clock_()) : 0;
+    end_.start(int(qBound(qint64(0), left, kLongestEndWaitMs)));
 }
 
 bool TFrameStopWatch::event(QEvent* e) {

@@ -1,13 +1,24 @@
 #pragma once
-// The seven-segment time display DD.HH:MM:SS.hh with its ticker thread.
+// The seven-segment time display DD.HH:MM:SS.hh, counting up or down while it runs.
 
 #include "stopwatch/StopWatchOBJ.h"
-#include "stopwatch/StopWatchThread.h"
 #include "stopwatch/StopWatchTime.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QImage>
-#include <memory>
+#include <QTimer>
+#include <optional>
+
+// Posted by a countdown to its own frame at zero, then sent on by the frame to its owner.
+constexpr QEvent::Type kCountdownFinishedEvent = QEvent::Type(QEvent::User + 1);
+
+class CountdownFinishedEvent : public QEvent {
+public:
+    explicit CountdownFinishedEvent(quint64 runId) : QEvent(kCountdownFinishedEvent), run(runId) {}
+    // Which Start of the frame this run came from.
+    quint64 run;
+};
 
 class TFrameStopWatch : public QFrame {
     Q_OBJECT
@@ -19,19 +30,20 @@ public:
 
     // Runs from the frame's time value; does nothing while already running.
     void Start(bool countingDown);
-    // Ends the ticker and keeps its last value; does nothing when idle.
+    // Keeps and shows the value at this moment; does nothing when idle.
     void Stop();
     void Reset();
     void SetTime(int days, int hours, int minutes, int seconds, int hundredths);
     // Paints the frame's time value (that of the last Stop, Reset or SetTime).
     void DrawAll();
+    // While running: reads the clock and repaints at once the digits whose value changed. The
+    // shared pace calls this once per frame while the display is on screen.
+    void ShowRunningTime();
 
     bool Running() const { return running_; }
     StopWatchTime Time() const { return time_; }
-    // What the display shows; the running value while a ticker runs.
+    // What the display shows, or will show once its window is on screen again.
     const QImage& Canvas() const { return canvas_; }
-    // The running ticker, or none.
-    const StopWatchTickerThread* Ticker() const { return thread_.get(); }
     // For the next Start.
     void SetClock(MillisecondClock clock) { clock_ = std::move(clock); }
 
@@ -41,14 +53,23 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    std::unique_ptr<StopWatchTickerThread> thread_;
+    // Paints a pass onto the canvas and the changed cells on screen: now, or at the next paint.
+    void paintPass(const StopWatchPass& pass, bool now);
+    // The countdown reached zero: the run ends here and the owner hears of it.
+    void finish();
+    void armEnd();
+
+    std::optional<StopWatchTicker> ticker_;
     StopWatchOBJ painter_;
     bool running_ = false;
     StopWatchTime time_;
     QWidget* owner_;
     MillisecondClock clock_;
-    // The paint box's canvas: kept as an image because widgets can only be drawn while they
-    // repaint; the paint box shows it.
+    // The paint box's picture: digits are drawn here, the paint box copies what changed.
     QImage canvas_;
+    StopWatchTime shown_;
     quint64 run_ = 0;
+    bool finished_ = false;
+    // A countdown's zero, due even while nothing is on screen.
+    QTimer end_;
 };

@@ -1,5 +1,6 @@
 #include "stopwatch/StopWatchTime.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,24 +121,82 @@ TEST(StopWatchTicker, NinetyNineDayCountdown) {
     EXPECT_TRUE(ticker.Step(kStart + total).finished);
 }
 
-TEST(StopWatchTicker, NextPassComesWhenTheHundredthsTurn) {
+TEST(StopWatchTicker, RemainingTimeOfACountdown) {
+    StopWatchTicker ticker(5 * kSecond, true, kStart);
     const struct {
-        bool countDown;
-        qint64 initial;
         qint64 after;
-        int wait;
+        qint64 left;
+    } cases[] = {{0, 5'000}, {1'800, 3'200}, {4'999, 1}, {5'000, 0}, {6'000, -1'000}, {-10, 5'000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        EXPECT_EQ(ticker.RemainingMs(kStart + c.after), c.left);
+    }
+    // Reading what is left changes nothing of what the next pass repaints.
+    EXPECT_TRUE(ticker.Step(kStart).secondsChanged);
+}
+
+TEST(StopWatchPace, OneFrameOfTheScreenButNeverShorterThanAHundredth) {
+    const struct {
+        double refreshRate;
+        double interval;
     } cases[] = {
-        {false, 0, 0, 10},   {false, 0, 3, 7},     {false, 1'505, 4, 1},
-        {true, 5'000, 0, 1}, {true, 5'000, 1, 10}, {true, 5'000, 4, 7},
+        {60, 1000.0 / 60},
+        {59.95, 1000.0 / 59.95},
+        {30, 1000.0 / 30},
+        {75, 1000.0 / 75},
+        {100, 10},
+        {144, 10},
+        {240, 10},
+        // Unknown rates count as 60 Hz.
+        {0, 1000.0 / 60},
+        {-1, 1000.0 / 60},
+        {std::nan(""), 1000.0 / 60},
+        {INFINITY, 1000.0 / 60},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.countDown << ' ' << c.initial << ' ' << c.after);
-        StopWatchTicker ticker(c.initial, c.countDown, kStart);
-        const StopWatchPass pass = ticker.Step(kStart + c.after);
-        EXPECT_EQ(pass.msToNextChange, c.wait);
-        // The shown value turns exactly then, not a millisecond earlier.
-        const StopWatchTime before = ticker.Step(kStart + c.after + c.wait - 1).time;
-        EXPECT_EQ(before, pass.time);
-        EXPECT_NE(ticker.Step(kStart + c.after + c.wait).time, pass.time);
+        SCOPED_TRACE(c.refreshRate);
+        EXPECT_DOUBLE_EQ(PaceIntervalMs(c.refreshRate), c.interval);
+    }
+}
+
+TEST(StopWatchPace, NextPassIsTheFirstFrameAfterNow) {
+    const double frame = 1000.0 / 60;
+    const struct {
+        qint64 anchor;
+        double interval;
+        qint64 now;
+        int wait;
+    } cases[] = {
+        {0, frame, 0, 17},  {0, frame, 16, 1},     {0, frame, 17, 17},
+        {0, frame, 50, 17}, // exactly on the third frame: that one counts as taken
+        {0, frame, 66, 1},  {5'000, 10, 4'995, 5}, {5'000, 10, 5'003, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.anchor << ' ' << c.interval << ' ' << c.now);
+        EXPECT_EQ(MsUntilNextPass(c.anchor, c.interval, c.now), c.wait);
+    }
+}
+
+TEST(StopWatchPace, ATimerFollowingItWakesOncePerFrameEvenWhenLate) {
+    for (const double rate : {60.0, 59.94, 75.0, 144.0}) {
+        for (const int late : {0, 3, 9}) {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, " << late << " ms late");
+            const double interval = PaceIntervalMs(rate);
+            const qint64 anchor = kStart;
+            qint64 now = anchor;
+            int passes = 0;
+            qint64 lastSlot = -1;
+            while (now - anchor < 10'000) {
+                now += MsUntilNextPass(anchor, interval, now) + late;
+                // Never two passes in one frame, never one before its frame.
+                const auto slot = qint64(double(now - anchor) / interval + 1e-9);
+                EXPECT_GT(slot, lastSlot);
+                lastSlot = slot;
+                ++passes;
+            }
+            const double perSecond = passes / 10.0;
+            EXPECT_LE(perSecond, std::min(rate, 100.0) + 0.2);
+            EXPECT_GE(perSecond, std::min(rate, 100.0) * 0.5);
+        }
     }
 }

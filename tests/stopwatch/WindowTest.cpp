@@ -146,6 +146,7 @@ TEST(StopWatchWindows, StopwatchStartsStopsContinuesAndResets) {
     ManualClock clock;
     TForm_watchClock w;
     w.FrameStopWatch1->SetClock(clock.source());
+    w.show();
 
     w.SpeedButton4->click();
     EXPECT_EQ(w.SpeedButton4->text(), QStringLiteral("停止"));
@@ -227,6 +228,7 @@ TEST(StopWatchWindows, CountdownRunsOutToZeroAndDisablesStart) {
     int finished = 0;
     CountingCountdown w(finished);
     w.FrameStopWatch1->SetClock(clock.source());
+    w.show();
     setCountdown(w, 0, QTime(0, 0, 10));
     w.SpeedButton4->click();
     EXPECT_EQ(w.SpeedButton4->text(), QStringLiteral("停止"));
@@ -244,10 +246,38 @@ TEST(StopWatchWindows, CountdownRunsOutToZeroAndDisablesStart) {
     EXPECT_EQ(finished, 1);
 }
 
+TEST(StopWatchWindows, AHiddenCountdownStillEndsAndSpeaks) {
+    CapturedSound sound;
+    const QByteArray bell2 = resource(QStringLiteral(":/wave/BELL2"));
+    int finished = 0;
+    CountingCountdown w(finished);
+    w.show();
+    setCountdown(w, 0, QTime(0, 0, 1));
+    int paints = 0;
+    struct Counter : QObject {
+        int& n;
+        explicit Counter(int& count) : n(count) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(paints);
+    w.SpeedButton4->click();
+    w.hide();
+    w.FrameStopWatch1->PaintBox1->installEventFilter(&counter);
+    ASSERT_TRUE(waitFor([&] { return finished > 0; }, 10000));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(shown(w), QStringLiteral("00.00:00:00.00"));
+    EXPECT_FALSE(w.SpeedButton4->isEnabled());
+    EXPECT_TRUE(waitFor([&] { return sound.contains(bell2); }));
+}
+
 TEST(StopWatchWindows, SettingPausesARunningCountdown) {
     ManualClock clock;
     TFormwatchClock_countdown w;
     w.FrameStopWatch1->SetClock(clock.source());
+    w.show();
     setCountdown(w, 0, QTime(0, 1, 0));
     w.SpeedButton4->click();
     clock.advance(2'500);
@@ -285,7 +315,7 @@ TEST(StopWatchWindows, ClosingARunningWindowEndsItsTickerSilently) {
         if (round % 2)
             clock.advance(1'000);
         w->close();
-        EXPECT_EQ(w->FrameStopWatch1->Ticker(), nullptr);
+        EXPECT_FALSE(w->FrameStopWatch1->Running());
         clock.advance(1'000);
         QCoreApplication::processEvents();
         flushDeletions();
@@ -302,6 +332,8 @@ TEST(StopWatchWindows, SeveralWindowsTickIndependently) {
     TForm_watchClock b;
     a.FrameStopWatch1->SetClock(first.source());
     b.FrameStopWatch1->SetClock(second.source());
+    a.show();
+    b.show();
     a.SpeedButton4->click();
     b.SpeedButton4->click();
     first.advance(3'000);
