@@ -3,10 +3,15 @@
 //
 //   bench_qt_floor [interval ms = 1000] [seconds]
 //
-// With seconds (10 ms: as often as a stopwatch's hundredths change) it measures its own CPU
-// over that time, after 2 s of settling, prints it and ends; without, it runs until killed.
+// A fractional interval (16.667: one frame at 60 Hz) is kept as the stopwatch keeps its pace:
+// a single-shot timer set again each time for the next multiple of the interval.
+// With seconds it measures its own CPU over that time, after 2 s of settling, prints it and
+// ends; without, it runs until killed.
+#include "stopwatch/StopWatchTime.h"
+
 #include <QGuiApplication>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -20,17 +25,28 @@ double cpuSeconds() {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    const int interval = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
+    double interval = argc > 1 ? QByteArray(argv[1]).toDouble() : 1000;
+    if (!(interval > 0))
+        interval = 1000;
     const int seconds = argc > 2 ? QByteArray(argv[2]).toInt() : 0;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, [] {});
-    timer.start(interval > 0 ? interval : 1000);
+    if (interval == std::floor(interval)) {
+        QObject::connect(&timer, &QTimer::timeout, [] {});
+        timer.start(int(interval));
+    } else {
+        const qint64 anchor = SteadyMilliseconds();
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            timer.start(MsUntilNextPass(anchor, interval, SteadyMilliseconds()));
+        });
+        timer.start(MsUntilNextPass(anchor, interval, anchor));
+    }
     if (seconds > 0) {
         double from = 0;
         QTimer::singleShot(2000, [&] { from = cpuSeconds(); });
         QTimer::singleShot(2000 + seconds * 1000, [&] {
-            std::printf("empty timer every %d ms: %.3f %% of one core\n", timer.interval(),
+            std::printf("empty timer every %g ms: %.3f %% of one core\n", interval,
                         (cpuSeconds() - from) / seconds * 100.0);
             app.quit();
         });
