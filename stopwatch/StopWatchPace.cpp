@@ -1,5 +1,6 @@
 #include "stopwatch/StopWatchPace.h"
 
+#include "platform/DirectPaint.h"
 #include "platform/WindowCover.h"
 #include "stopwatch/StopWatchTime.h"
 #include "stopwatch/TFrameStopWatch.h"
@@ -69,9 +70,15 @@ bool StopWatchPace::eventFilter(QObject* watched, QEvent* event) {
                 watch(e.frame);
         Update();
         break;
+    case QEvent::Expose:
+        // Before Qt shows its copy of the window, which may lack digits put straight on it.
+        for (const Entry& e : frames_)
+            if (e.frame && e.frame->window()->windowHandle() == watched)
+                e.frame->RepaintIfBehind();
+        Update();
+        break;
     case QEvent::Hide:
     case QEvent::WindowStateChange:
-    case QEvent::Expose:
         Update();
         break;
     default:
@@ -140,5 +147,6 @@ void StopWatchPace::Tick() {
                 mine.lastPass = double(now);
         frame->ShowRunningTime();
     }
+    FlushPutImages();
     arm(now);
 }

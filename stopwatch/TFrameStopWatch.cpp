@@ -1,5 +1,6 @@
 #include "stopwatch/TFrameStopWatch.h"
 
+#include "platform/DirectPaint.h"
 #include "stopwatch/StopWatchPace.h"
 
 #include <QCoreApplication>
@@ -85,6 +86,7 @@ void TFrameStopWatch::Stop() {
     end_.stop();
     if (QCoreApplication::instance())
         StopWatchPace::Shared().Remove(this);
+    RepaintIfBehind();
     if (pass.finished && !finished_) {
         // Stopped at zero before the countdown's end was noticed: it ended all the same.
         finished_ = true;
@@ -124,11 +126,20 @@ void TFrameStopWatch::paintPass(const StopWatchPass& pass, bool now) {
     const QRegion changed = painter_.DrawTime(canvas_, pass);
     if (changed.isEmpty())
         return;
-    // Painted and sent to the screen within this wake-up, rather than in a second one.
-    if (now)
-        PaintBox1->repaint(changed);
-    else
+    if (!now)
         PaintBox1->update(changed);
+    // On the screen within this wake-up, rather than in a second one.
+    else if (PutOnWindow(PaintBox1, canvas_, changed))
+        behind_ = true;
+    else
+        PaintBox1->repaint(changed);
+}
+
+void TFrameStopWatch::RepaintIfBehind() {
+    if (!behind_)
+        return;
+    behind_ = false;
+    PaintBox1->update();
 }
 
 void TFrameStopWatch::finish() {
@@ -137,6 +148,7 @@ void TFrameStopWatch::finish() {
     finished_ = true;
     end_.stop();
     StopWatchPace::Shared().Remove(this);
+    RepaintIfBehind();
     // Zero is not painted here: the frame resets on receiving this.
     QCoreApplication::postEvent(this, new CountdownFinishedEvent(run_));
 }

@@ -40,6 +40,10 @@ public:
     // shared pace calls this once per frame while the display is on screen.
     void ShowRunningTime();
 
+    // Qt's copy of the window is about to be shown again (it was exposed), or the run ends:
+    // repaints the Qt way what went to the screen past it.
+    void RepaintIfBehind();
+
     bool Running() const { return running_; }
     StopWatchTime Time() const { return time_; }
     // What the display shows, or will show once its window is on screen again.
@@ -70,6 +74,8 @@ private:
     StopWatchTime shown_;
     quint64 run_ = 0;
     bool finished_ = false;
+    // Digits went straight to the screen since Qt last painted the paint box.
+    bool behind_ = false;
     // A countdown's zero, due even while nothing is on screen.
     QTimer end_;
 };

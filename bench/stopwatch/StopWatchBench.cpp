@@ -11,6 +11,7 @@
 // wake-ups from the voluntary context switches in /proc/<pid>/task/*/status.
 
 #include "app/Application.h"
+#include "stopwatch/StopWatchPace.h"
 #include "stopwatch/StopWatchWindows.h"
 #include "stopwatch/TForm_watchClock.h"
 #include "tests/stopwatch/DisplayReader.h"
@@ -162,7 +163,8 @@ struct Spread {
     }
 };
 
-// Takes the lag of the shown value behind the clock whenever the paint box repaints.
+// Takes the lag of the shown value behind the clock whenever the paint box repaints, and after
+// each pass of the pace (whose digits may go to the screen without a repaint).
 class PaintProbe : public QObject {
 public:
     PaintProbe(const TFrameStopWatch* frame, const std::atomic<double>& start, Stats& stats)
@@ -258,6 +260,10 @@ int main(int argc, char** argv) {
     Stats atRandom;
     PaintProbe probe(frame, start, atPaint);
     frame->PaintBox1->installEventFilter(&probe);
+    // Connected after the pace's own handler, so it runs just after each pass.
+    const QMetaObject::Connection afterPass =
+        QObject::connect(StopWatchPace::Shared().Timer(), &QTimer::timeout,
+                         [&] { PaintProbe::sample(frame, start, atPaint); });
     QTimer sampler;
     sampler.setTimerType(Qt::PreciseTimer);
     QObject::connect(&sampler, &QTimer::timeout,
@@ -267,6 +273,7 @@ int main(int argc, char** argv) {
     runEventLoop(ms);
     sampler.stop();
     frame->PaintBox1->removeEventFilter(&probe);
+    QObject::disconnect(afterPass);
     click(windows[0]);
 
     std::printf("\n%d runs of %d s; median (lowest–highest)\n", runs, seconds);
@@ -279,7 +286,7 @@ int main(int argc, char** argv) {
                 qPrintable(threeCpu.text("%.3f")), qPrintable(threeWakes.text("%.1f")));
     std::printf("\nratios per run: one window / empty timer %s; three windows / one %s\n",
                 qPrintable(oneToFloor.text("%.2f")), qPrintable(threeToOne.text("%.2f")));
-    atPaint.print("clock - shown, at each repaint");
+    atPaint.print("clock - shown, at each pass");
     atRandom.print("clock - shown, every 7 ms");
     for (TForm_watchClock* w : windows)
         w->close();
