@@ -350,3 +350,27 @@ bool XSession::screenshot(const QString& pngPath, const QString& windowId) const
 bool waitForExit(QProcess& process, int timeoutMs) {
     return process.state() == QProcess::NotRunning || process.waitForFinished(timeoutMs);
 }
+
+std::unique_ptr<QProcess> XSession::startWindowManager() const {
+    auto wm = std::make_unique<QProcess>();
+    wm->setProcessEnvironment(environment());
+    wm->setStandardOutputFile(QProcess::nullDevice());
+    wm->setStandardErrorFile(QProcess::nullDevice());
+    wm->start(QStringLiteral("openbox"), {});
+    if (!wm->waitForStarted(10000))
+        return nullptr;
+    const bool managing = waitFor([&] {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        p.waitForFinished(5000);
+        return p.readAllStandardOutput().contains("window id");
+    });
+    if (!managing) {
+        wm->kill();
+        wm->waitForFinished(5000);
+        return nullptr;
+    }
+    return wm;
+}

@@ -29,6 +29,10 @@ public:
     QString homeDir() const;
     QString captureDir() const;
 
+    // Starts openbox on this display and waits until it manages windows; null when it did not
+    // start. It ends with the returned process.
+    std::unique_ptr<QProcess> startWindowManager() const;
+
     // Starts TikkoTimer from the build's program folder.
     std::unique_ptr<QProcess> startProgram(const QProcessEnvironment& extra = {},
                                            const QStringList& args = {});
