@@ -39,8 +39,7 @@ StopWatchWindow::StopWatchWindow(const QString& caption, int frameY, int buttonY
     SpeedButton4 = makeButton("SpeedButton4", kStart, 57, buttonY, this);
     SpeedButton1 = makeButton("SpeedButton1", button1Caption, 172, buttonY, this);
 
-    // Windows left open outlive the event loop; their tickers must not, as nobody would serve
-    // their paints any more.
+    // Windows left open close with the event loop, so no countdown ends and speaks after it.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QWidget::close);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -71,7 +70,7 @@ void StopWatchWindow::StopIfRunning() {
 }
 
 void StopWatchWindow::closeEvent(QCloseEvent* e) {
-    // The ticker ends with the window; a zero reached just before must not speak afterwards.
+    // The run ends with the window; a zero reached just before must not speak afterwards.
     FrameStopWatch1->Stop();
     QCoreApplication::removePostedEvents(FrameStopWatch1, kCountdownFinishedEvent);
     e->accept();

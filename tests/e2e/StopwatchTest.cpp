@@ -53,8 +53,18 @@ protected:
         config.write(b.data);
         config.close();
         program = x.startProgram();
-        ASSERT_FALSE(x.waitForWindow(QStringLiteral("Tikko定时提醒"), program->processId(), 60000)
-                         .isEmpty());
+        const QString main =
+            x.waitForWindow(QStringLiteral("Tikko定时提醒"), program->processId(), 60000);
+        if (main.isEmpty()) {
+            QProcess tree;
+            tree.setProcessEnvironment(x.environment());
+            tree.start(QStringLiteral("xwininfo"),
+                       {QStringLiteral("-root"), QStringLiteral("-tree")});
+            tree.waitForFinished(10000);
+            FAIL() << "no main window; program "
+                   << (program->state() == QProcess::Running ? "running" : "ended") << "\n"
+                   << tree.readAllStandardOutput().toStdString();
+        }
     }
     void TearDown() override {
         if (HasFailure() && QDir().mkpath(screenshotDir()))
