@@ -15,10 +15,10 @@ import ephem
 import ephem._libastro
 
 BEIJING = 8 * ephem.hour
-# Until 1928 the calendar was reckoned at Beijing's own mean time, 116°25'E (UT+7:45:40);
-# the days of 1914, 1916 and 1920 as printed then depend on it.
+# From 1914 to 1928 the calendar was reckoned at Beijing's own mean time, 116°25'E
+# (UT+7:45:40): the months of 1914, 1916 and 1920 and some terms as printed then depend on it.
 BEIJING_MEAN = (7 + 45 / 60 + 40 / 3600) * ephem.hour
-MEAN_TIME_YEARS = (ephem.Date("1912/1/1") - BEIJING_MEAN, ephem.Date("1929/1/1") - BEIJING)
+MEAN_TIME_YEARS = (ephem.Date("1914/1/1") - BEIJING_MEAN, ephem.Date("1929/1/1") - BEIJING)
 EPOCH = datetime.date(1899, 12, 31)  # ephem's day 0 begins at noon UT of this day
 TERM_LONGITUDES = [285 + 15 * i for i in range(24)]  # 小寒 … 冬至 in the Gregorian year
 
