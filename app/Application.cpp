@@ -134,6 +134,10 @@ int RunApplication(int argc, char** argv) {
         std::fputs(qPrintable(commandLineHelp()), stdout);
         return 0;
     }
+    if (commandLine.version) {
+        std::fputs(qPrintable(commandLineVersion()), stdout);
+        return 0;
+    }
     if (!commandLine.unknownOption.isEmpty()) {
         printError(
             QStringLiteral("未知的选项: %1 (用 --help 查看用法)").arg(commandLine.unknownOption));

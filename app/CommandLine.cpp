@@ -20,6 +20,10 @@ CommandLine parseCommandLine(const QStringList& args) {
             result.help = true;
             continue;
         }
+        if (arg == QLatin1String("--version")) {
+            result.version = true;
+            continue;
+        }
         if (!arg.startsWith(QLatin1String("--")))
             continue;
         const RemoteCommand command = commandFromWord(arg.mid(2).toLatin1());
@@ -58,7 +62,12 @@ QString commandLineHelp() {
         "  --stopwatch   打开秒表\n"
         "  --countdown   打开倒计时秒表\n"
         "  -h, --help    显示本说明\n"
+        "  --version     显示版本号\n"
         "\n"
         "在桌面的键盘快捷键设置里把 \"TikkoTimer --toggle\" 绑定到一个键, 即可在任何桌面上\n"
         "使用老板键.\n");
+}
+
+QString commandLineVersion() {
+    return QStringLiteral("TikkoTimer " TIKKO_VERSION "\n");
 }
