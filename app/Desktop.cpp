@@ -144,7 +144,7 @@ void DesktopIntegration::WindowStateChanged() {
     if (!hidden_ || window_.isMinimized() || !window_.isVisible())
         return;
     // Restored by the window manager (its task bar or window list) after we minimised it.
-    if (settings_.passwordFlag == 0 || settingsReleased_) {
+    if (settingsReleased_ || settings_.passwordFlag == 0) {
         hidden_ = false;
         return;
     }
