@@ -9,13 +9,16 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -436,4 +439,48 @@ TEST_F(WithPassword, TakenBossKeyIsToldInTheSettingsDialog) {
         EXPECT_LE(r.right(), dialog.width());
         EXPECT_LE(r.bottom(), dialog.Edit_password1->y());
     }
+}
+
+// Saving a key another program holds says so at once; saving again with the same key, whose
+// hint the dialog shows, does not repeat it.
+TEST_F(WithPassword, SavingAHeldKeyIsTold) {
+    class F8Held final : public Platform {
+    public:
+        bool grabBossKey(int virtualKey, bool, bool) override {
+            taken_ = virtualKey == 119;
+            return !taken_;
+        }
+        void releaseBossKey() override {}
+        const char* name() const override { return "F8 held"; }
+        bool bossKeyEverywhere() const override { return true; }
+    };
+    auto form = mainWindow(std::make_unique<F8Held>());
+    ASSERT_TRUE(form->desktop().bossKeyInstalled());
+    const auto save = [&](const QString& key) {
+        QStringList said;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                said << box->text();
+                box->accept();
+            }
+        });
+        answer.start();
+        int confirmed = 0;
+        auto* dialog = new TForm2(form.get(), confirmed);
+        dialog->comboBox_hookkey->setCurrentText(key);
+        dialog->checkBox_hookAlt->setChecked(true);
+        dialog->SpeedButton2->click();
+        EXPECT_EQ(confirmed, 1);
+        return said;
+    };
+    const QStringList first = save(QStringLiteral("F8"));
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_TRUE(first.front().startsWith(QStringLiteral("老板键 Alt+F8 已被其他程序占用")));
+    EXPECT_TRUE(first.front().contains(QStringLiteral("TikkoTimer --toggle")));
+    EXPECT_TRUE(form->desktop().bossKeyTaken());
+    EXPECT_TRUE(save(QStringLiteral("F8")).isEmpty());
+    EXPECT_TRUE(save(QStringLiteral("F9")).isEmpty());
+    EXPECT_TRUE(form->desktop().bossKeyInstalled());
 }
