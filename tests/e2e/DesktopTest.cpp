@@ -485,3 +485,43 @@ TEST_F(Portal, IconRegistersWithAStatusNotifierWatcher) {
         return !standInCalls(items, QStringLiteral("RegisterStatusNotifierItem")).empty();
     })) << "no StatusNotifierItem registered";
 }
+
+// The tray icon's click and right-click open the menu; its "显示/隐藏主界面" shows a hidden
+// window only behind the password. A panel with a StatusNotifierWatcher (a stand-in) calls
+// Activate and ContextMenu on the icon as it would on a click.
+TEST_F(Portal, TrayMenuShowsTheWindowOnlyBehindThePassword) {
+    const QString items = logDir.file(QStringLiteral("tray.jsonl"));
+    ASSERT_TRUE(bus.startStandIn(QStringLiteral("trayhost.py"), {items}));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    start({QStringLiteral("abc")}, env);
+    ASSERT_FALSE(x.waitForWindow(kTitle, pid()).isEmpty());
+    ASSERT_TRUE(waitFor([&] {
+        return !standInCalls(items, QStringLiteral("RegisterStatusNotifierItem")).empty();
+    })) << "no StatusNotifierItem registered";
+    const QString service = standInCalls(items, QStringLiteral("RegisterStatusNotifierItem"))
+                                .front()[QStringLiteral("service")]
+                                .toString();
+
+    for (const char* click : {"Activate", "ContextMenu"}) {
+        SCOPED_TRACE(click);
+        key(QStringLiteral("Escape"));
+        ASSERT_TRUE(waitFor([&] { return !mainShown(); })) << "Esc did not hide the window";
+        // The second entry of the menu; the keys may come before the menu has the keyboard:
+        // clicked again until the pick works.
+        ASSERT_TRUE(waitFor([&] {
+            QProcess send;
+            send.start(QStringLiteral("dbus-send"),
+                       {QStringLiteral("--bus=") + bus.address(), QStringLiteral("--print-reply"),
+                        QStringLiteral("--dest=") + service, QStringLiteral("/StatusNotifierItem"),
+                        QStringLiteral("org.kde.StatusNotifierItem.") + QLatin1String(click),
+                        QStringLiteral("int32:400"), QStringLiteral("int32:300")});
+            send.waitForFinished(20000);
+            x.xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
+                       QStringLiteral("Return")});
+            return !x.waitForWindow(kPrompt, pid(), 3000).isEmpty();
+        })) << "the tray menu did not ask for the password";
+        EXPECT_FALSE(mainShown()) << "shown before the password";
+        EXPECT_TRUE(answerPrompt(QStringLiteral("abc")));
+    }
+}
