@@ -10,8 +10,10 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -67,7 +69,10 @@ QString XSession::startServer(int number, QSize screen) {
     int fds[2];
     if (::pipe(fds) != 0)
         return QString();
-    server_.setChildProcessModifier([wfd = fds[1]] { ::dup2(wfd, 3); });
+    server_.setChildProcessModifier([wfd = fds[1]] {
+        ::dup2(wfd, 3);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM); // not left behind by a test that dies
+    });
     server_.setProgram(QStringLiteral("Xvfb"));
     server_.setArguments({QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"),
                           QStringLiteral("3"), QStringLiteral("-screen"), QStringLiteral("0"),
@@ -144,6 +149,8 @@ bool XSession::startWindowManager() {
     windowManager_.setProcessEnvironment(environment());
     windowManager_.setStandardOutputFile(QProcess::nullDevice());
     windowManager_.setStandardErrorFile(QProcess::nullDevice());
+    // A test that dies (an X error ends it at once) must not leave it behind.
+    windowManager_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     windowManager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     if (!windowManager_.waitForStarted(10000))
         return false;
