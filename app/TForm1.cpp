@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstdio>
+
 namespace {
 TForm1* g_mainForm = nullptr;
 
@@ -221,6 +223,10 @@ void markWatched(const QString& path) {
 } // namespace
 
 void TForm1::FormCreate() {
+    FormCreate(createPlatform());
+}
+
+void TForm1::FormCreate(std::unique_ptr<Platform> platform) {
     const QDateTime lastWatched = QFileInfo(settings_->configPath()).lastModified();
     FrameClock_local = new TFrameClock(this);
     FrameClock_local->setObjectName(QStringLiteral("FrameClock_local"));
@@ -231,8 +237,10 @@ void TForm1::FormCreate() {
     engineOpen_ = true;
 
     desktop_ =
-        std::make_unique<DesktopIntegration>(*this, *settings_, *PopupMenu1, createPlatform());
+        std::make_unique<DesktopIntegration>(*this, *settings_, *PopupMenu1, std::move(platform));
     desktop_->InstallBossKeyHook();
+    if (desktop_->bossKeyTaken())
+        std::fputs(qPrintable(desktop_->bossKeyTakenMessage() + QLatin1Char('\n')), stderr);
     desktop_->setStartupPhase(true);
     if (settings_->hiddenStart == 1)
         desktop_->HideMainWindow();
@@ -396,6 +404,12 @@ void TForm1::Action_quitExecute() {
 void TForm1::QuitProgram() {
     quitFlag_ = 1;
     close();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && desktop_ && !finalClosed_)
+        desktop_->WindowStateChanged();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
