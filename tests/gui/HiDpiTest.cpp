@@ -112,6 +112,31 @@ Blocks blocks(const QImage& twice, Chosen chosen) {
     return b;
 }
 
+// Edges' strength: the squared differences of neighbouring pixels. A sharp picture at 200 % has
+// each edge of the 100 % picture, as steep, along twice its length: twice the sum. A 100 %
+// picture enlarged smoothly spreads each edge over two or more steps: about the same sum as at
+// 100 % or less.
+double edgeEnergy(const QImage& image) {
+    double sum = 0;
+    const auto add = [&sum](QRgb a, QRgb b) {
+        for (int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)})
+            sum += double(d) * d;
+    };
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (x + 1 < image.width())
+                add(image.pixel(x, y), image.pixel(x + 1, y));
+            if (y + 1 < image.height())
+                add(image.pixel(x, y), image.pixel(x, y + 1));
+        }
+    return sum;
+}
+
+// 1 for a picture as sharp at 200 % as at 100 %, about 0.5 or less for one enlarged smoothly.
+double sharpness(const QImage& once, const QImage& twice) {
+    return edgeEnergy(twice) / (2 * edgeEnergy(once));
+}
+
 // The 200 % picture brought down to 100 % by averaging each block, against the 100 % picture:
 // the mean difference per channel, and the share of pixels that differ clearly.
 struct Likeness {
@@ -176,14 +201,31 @@ protected:
     static inline ScratchDir* dir_ = nullptr;
 };
 
-// The check itself: a 1x picture doubled has no mixed block at all.
-TEST_F(HiDpi, ADoubledPictureIsCaught) {
+// Drawn for the screen: neither doubled nor enlarged smoothly, and like the 100 % picture.
+void expectDrawnForTheScreen(const QImage& once, const QImage& twice, int minimumMixed,
+                             double clearlyDifferent = 0.03) {
+    const Blocks b = blocks(twice, [](int, int) { return true; });
+    EXPECT_GT(b.mixed, minimumMixed) << "doubled: " << b.mixed << " of " << b.all;
+    EXPECT_GT(sharpness(once, twice), 0.7) << "blurred";
+    // Text hinted at 100 % and hands drawn pixel by pixel differ a little; the picture one
+    // pixel out of place differs three times as much.
+    const Likeness l = likeness(once, twice);
+    EXPECT_LT(l.mean, 6) << "not the 100 % picture";
+    EXPECT_LT(l.clearlyDifferent, clearlyDifferent) << "not the 100 % picture";
+}
+
+// The checks themselves, on the 100 % face doubled and enlarged smoothly.
+TEST_F(HiDpi, DoubledOrBlurredPicturesAreCaught) {
     QImage once, twice;
     pictures(QStringLiteral("face0"), once, twice);
     const QImage doubled =
         once.scaled(once.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     EXPECT_EQ(blocks(doubled, [](int, int) { return true; }).mixed, 0);
+    EXPECT_GT(sharpness(once, doubled), 0.7);
     EXPECT_LT(likeness(once, doubled).mean, 0.01);
+    const QImage blurred =
+        once.scaled(once.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(sharpness(once, blurred), 0.5);
 }
 
 TEST_F(HiDpi, FacesAreDrawnForTheScreen) {
@@ -196,16 +238,12 @@ TEST_F(HiDpi, FacesAreDrawnForTheScreen) {
         SCOPED_TRACE(face);
         QImage once, twice;
         pictures(QStringLiteral("face%1").arg(face), once, twice);
+        expectDrawnForTheScreen(once, twice, 1000, 0.035);
         const Blocks art = blocks(twice, ring);
         EXPECT_GT(art.mixed, art.all / 10) << art.mixed << " of " << art.all;
         // Inside it: the hands and the date box's number.
         const Blocks hands = blocks(twice, [&](int x, int y) { return radius(x, y) < 40; });
         EXPECT_GT(hands.mixed, 60) << hands.mixed << " of " << hands.all;
-        // Numerals hinted at 100 % and hands drawn pixel by pixel differ a little; a face one
-        // pixel out of place differs three times as much.
-        const Likeness l = likeness(once, twice);
-        EXPECT_LT(l.mean, 6) << "not the 100 % face";
-        EXPECT_LT(l.clearlyDifferent, 0.035) << "not the 100 % face";
 
         // At 100 % the face is its 1x picture as it always was.
         const QImage stored = QImage(faceResourceName(face)).convertToFormat(QImage::Format_RGB32);
@@ -217,37 +255,29 @@ TEST_F(HiDpi, FacesAreDrawnForTheScreen) {
     }
 }
 
-TEST_F(HiDpi, MainWindowKeepsItsLayoutWithSharpFaceAndButtons) {
+TEST_F(HiDpi, MainWindowKeepsItsLayoutWithFaceAndButtonsDrawnForTheScreen) {
     QImage once, twice;
     pictures(QStringLiteral("main"), once, twice);
     EXPECT_EQ(once.size(), QSize(200, 183));
-    const Likeness l = likeness(once, twice);
-    EXPECT_LT(l.mean, 6);
-    EXPECT_LT(l.clearlyDifferent, 0.03);
-
+    expectDrawnForTheScreen(once, twice, 1000);
     pictures(QStringLiteral("main-face"), once, twice);
-    const Blocks face = blocks(twice, [](int, int) { return true; });
-    EXPECT_GT(face.mixed, face.all / 20) << face.mixed << " of " << face.all;
+    EXPECT_EQ(once.size(), QSize(kFaceSize, kFaceSize));
+    expectDrawnForTheScreen(once, twice, 1000, 0.035);
     pictures(QStringLiteral("main-button"), once, twice);
     EXPECT_EQ(once.size(), QSize(43, 41));
-    EXPECT_GT(blocks(twice, [](int, int) { return true; }).mixed, 40);
-    EXPECT_LT(likeness(once, twice).mean, 6);
+    expectDrawnForTheScreen(once, twice, 40);
 }
 
 TEST_F(HiDpi, CommandButtonProgramPictureAndStopwatchDigits) {
-    struct Case {
+    const struct {
         const char* name;
         int minimumMixed;
-    };
-    for (const Case& c : {Case{"command", 20}, Case{"program", 40}, Case{"stopwatch", 200}}) {
+    } cases[] = {{"command", 20}, {"program", 40}, {"stopwatch", 200}};
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QImage once, twice;
         pictures(QString::fromLatin1(c.name), once, twice);
-        const Blocks b = blocks(twice, [](int, int) { return true; });
-        EXPECT_GT(b.mixed, c.minimumMixed) << b.mixed << " of " << b.all;
-        const Likeness l = likeness(once, twice);
-        EXPECT_LT(l.mean, 6);
-        EXPECT_LT(l.clearlyDifferent, 0.03);
+        expectDrawnForTheScreen(once, twice, c.minimumMixed);
     }
 }
 
