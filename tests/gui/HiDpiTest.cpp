@@ -281,6 +281,37 @@ TEST_F(HiDpi, CommandButtonProgramPictureAndStopwatchDigits) {
     }
 }
 
+// Each second only where the hand stood and stands is drawn and shown again: at 200 % that
+// place must hold the whole hand, or the face keeps traces of it.
+TEST(HiDpiSecondHand, LeavesNoTraceAndIsShownWhole) {
+    const ScopedTimeZone shanghai("Asia/Shanghai");
+    for (int face : {6, 8}) { // a longer white hand, a red one on white
+        SCOPED_TRACE(face);
+        TFrameClock ticking;
+        ticking.SetupClock(clockRecord(face));
+        ticking.Redraw(QDateTime(kMoment.date(), QTime(10, 10, 59)));
+        for (int second = 0; second < 60; ++second) {
+            SCOPED_TRACE(second);
+            const QDateTime now(kMoment.date(), QTime(10, 11, second));
+            ticking.Redraw(now);
+            TFrameClock fresh;
+            fresh.SetupClock(clockRecord(face));
+            fresh.Redraw(now);
+            const QImage& shown = ticking.WorkingImage();
+            ASSERT_EQ(shown.size(), QSize(2 * kFaceSize, 2 * kFaceSize));
+            EXPECT_EQ(shown, fresh.WorkingImage());
+            const QRect r = ticking.SecondHandRect(second);
+            const QRect asked(r.topLeft() * 2, r.size() * 2);
+            int outside = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    outside += shown.pixel(x, y) != ticking.CacheImage().pixel(x, y) &&
+                               !asked.contains(x, y);
+            EXPECT_EQ(outside, 0);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
