@@ -8,6 +8,7 @@
 #include "app/Option.h"
 #include "app/QtTexts.h"
 #include "app/TForm1.h"
+#include "app/WindowLook.h"
 #include "platform/SessionChoice.h"
 
 #include <QApplication>
@@ -160,7 +161,8 @@ int RunApplication(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("TikkoTimer"));
     // The program lives on while its window is hidden and other windows close.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
+    // The tray takes this icon too: its small sizes are drawn for small, not shrunk from 256.
+    QApplication::setWindowIcon(programIcon());
     installQtChineseTexts(app);
     widenMessageBoxes(app);
     nameControlsOfEveryWindow(app);

@@ -81,9 +81,6 @@ const ButtonEntry kButtons[] = {
     {"SpeedButton1", "设置", "button_settings", 134},
 };
 
-QIcon resourceIcon(const char* name) {
-    return QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(name)));
-}
 } // namespace
 
 TForm1* mainForm() {
@@ -151,8 +148,7 @@ void TForm1::createActions() {
             PopupMenu1->addSeparator();
             continue;
         }
-        auto* act =
-            new QAction(resourceIcon(entry.icon), QString::fromUtf8(entry.caption), ActionList1);
+        auto* act = new QAction(artIcon(entry.icon), QString::fromUtf8(entry.caption), ActionList1);
         act->setObjectName(QLatin1String(entry.name));
         PopupMenu1->addAction(act);
     }
@@ -186,7 +182,7 @@ void TForm1::createButtons() {
         button->setObjectName(QLatin1String(entry.name));
         button->setAutoRaise(true);
         button->setToolTip(QString::fromUtf8(entry.tip));
-        button->setIcon(resourceIcon(entry.icon));
+        button->setIcon(artIcon(entry.icon));
         button->setIconSize(QSize(32, 32));
         button->setGeometry(0, entry.y, 43, 41);
     }
