@@ -14,6 +14,7 @@
 class DesktopIntegration;
 class InstanceLock;
 class Option;
+class Platform;
 class QMenu;
 class QTimer;
 class QToolButton;
@@ -28,6 +29,8 @@ public:
     ~TForm1() override;
 
     void FormCreate();
+    // The same with a desktop layer of the caller's instead of the running session's.
+    void FormCreate(std::unique_ptr<Platform> platform);
     void LayoutExtraClocks();
     void FreeExtraClocks();
 
@@ -49,6 +52,7 @@ public:
     void ChimeTick(const QTime& now);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

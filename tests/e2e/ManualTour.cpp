@@ -39,25 +39,13 @@ protected:
         out =
             qEnvironmentVariable("TIKKO_MANUAL_SHOTS", screenshotDir() + QStringLiteral("/manual"));
         ASSERT_TRUE(QDir().mkpath(out));
-        wm.setProcessEnvironment(x.environment());
-        wm.start(QStringLiteral("openbox"), {});
-        ASSERT_TRUE(wm.waitForStarted(10000));
-        ASSERT_TRUE(waitFor([&] {
-            QProcess p;
-            p.setProcessEnvironment(x.environment());
-            p.start(QStringLiteral("xprop"),
-                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            p.waitForFinished(5000);
-            return p.readAllStandardOutput().contains("window id");
-        })) << "openbox did not start";
+        ASSERT_TRUE(x.startWindowManager()) << "openbox did not start";
         writeConfig();
     }
     void TearDown() override {
         if (HasFailure())
             x.screenshot(out + QStringLiteral("/failed.png"));
         endProgram(program);
-        wm.terminate();
-        wm.waitForFinished(10000);
     }
 
     void writeConfig() {
@@ -150,7 +138,6 @@ protected:
     }
 
     XSession x;
-    QProcess wm;
     QString out;
     QStringList shots;
     std::unique_ptr<QProcess> program;
