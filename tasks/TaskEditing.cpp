@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 constexpr qint64 kMsPerSecond = 1000;
@@ -56,6 +57,18 @@ QString runTimeForeverHelp() {
     return QStringLiteral("？累计运行到给定时长，触发定时任务，程序退出再次开启，时间累计计算。");
 }
 
+QDate firstLunarOccurrence(const LunarRepeat& lunar, const QTime& setTime, int graceMinutes,
+                           const QDateTime& now) {
+    _RecordStruct probe;
+    setFieldText(probe.timeText, timeText(setTime));
+    probe.graceMinutes = graceMinutes;
+    QDate from = now.date();
+    const std::optional<ClockWindow> window = clockWindow(probe, from, now.timeZone());
+    if (window && now.time() > window->end)
+        from = from.addDays(1);
+    return lunar.next(from);
+}
+
 _RecordStruct confirmedTask(const _RecordStruct& copy, const EditorChoice& c,
                             const QDateTime& now) {
     _RecordStruct t = copy;
@@ -91,6 +104,15 @@ _RecordStruct confirmedTask(const _RecordStruct& copy, const EditorChoice& c,
     t.fired = 0;
     t.savedAt = toDateTimeValue(now);
     setFieldText(t.lastDate, formatShortDate(now.date()));
+    if (c.clockTime && c.clockRepeat == RepeatOnDate && c.lunar) {
+        c.lunar->encode(t.reserved2);
+        const QDate first = firstLunarOccurrence(*c.lunar, c.setTime, c.graceMinutes, now);
+        if (first.isValid())
+            setFieldText(t.dateText, formatShortDate(first));
+    } else if (LunarRepeat::decode(t.reserved2)) {
+        // Our own bytes, no longer meant; anything else there is kept as it was.
+        std::memset(t.reserved2, 0, sizeof(t.reserved2));
+    }
     return t;
 }
 
