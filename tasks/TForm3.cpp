@@ -230,30 +230,19 @@ void TForm3::createLunarControls() {
 }
 
 void TForm3::fillLunarMonths(const std::optional<LunarRepeat>& held) {
-    const std::optional<LunarDate> today = ChineseCalendar::toLunar(QDate::currentDate());
-    // A date of this lunar year may have passed: the next occurrence may be in the next one.
-    QList<int> leapMonths;
-    if (today) {
-        for (int year : {today->year, today->year + 1}) {
-            if (const int leap = ChineseCalendar::leapMonth(year); leap > 0)
-                leapMonths << leap;
-        }
-    }
-    if (held && held->leap)
-        leapMonths << held->month;
+    const QDate today = QDate::currentDate();
     ComboBox_lunarMonth->clear();
-    for (int month = 1; month <= 12; ++month) {
-        ComboBox_lunarMonth->addItem(ChineseCalendar::monthName(month, false), month * 2);
-        if (leapMonths.contains(month))
-            ComboBox_lunarMonth->addItem(ChineseCalendar::monthName(month, true), month * 2 + 1);
-    }
-    const int wanted = held ? held->month * 2 + (held->leap ? 1 : 0)
-                            : (today ? today->month * 2 + (today->leap ? 1 : 0) : 2);
-    ComboBox_lunarMonth->setCurrentIndex(std::max(0, ComboBox_lunarMonth->findData(wanted)));
-    if (held)
-        ComboBox_lunarDay->setCurrentIndex(held->day - 1);
-    else if (today)
-        ComboBox_lunarDay->setCurrentIndex(today->day - 1);
+    for (const LunarRepeat& m : lunarMonthChoices(today, held))
+        ComboBox_lunarMonth->addItem(ChineseCalendar::monthName(m.month, m.leap),
+                                     m.month * 2 + (m.leap ? 1 : 0));
+    // A new choice starts from today's lunar date.
+    const std::optional<LunarDate> now = ChineseCalendar::toLunar(today);
+    const LunarRepeat shown = held  ? *held
+                              : now ? LunarRepeat{now->month, now->day, now->leap}
+                                    : LunarRepeat{};
+    ComboBox_lunarMonth->setCurrentIndex(
+        std::max(0, ComboBox_lunarMonth->findData(shown.month * 2 + (shown.leap ? 1 : 0))));
+    ComboBox_lunarDay->setCurrentIndex(shown.day - 1);
 }
 
 std::optional<LunarRepeat> TForm3::chosenLunar() const {

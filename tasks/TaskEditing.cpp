@@ -1,6 +1,7 @@
 #include "tasks/TaskEditing.h"
 
 #include "app/DateText.h"
+#include "calendar/ChineseCalendar.h"
 #include "tasks/ScheduleText.h"
 #include "tasks/Scheduler.h"
 
@@ -55,6 +56,26 @@ QString runTimeDayHelp() {
 }
 QString runTimeForeverHelp() {
     return QStringLiteral("？累计运行到给定时长，触发定时任务，程序退出再次开启，时间累计计算。");
+}
+
+std::vector<LunarRepeat> lunarMonthChoices(const QDate& today,
+                                           const std::optional<LunarRepeat>& held) {
+    std::vector<int> leapMonths;
+    if (const std::optional<LunarDate> lunar = ChineseCalendar::toLunar(today)) {
+        for (int year : {lunar->year, lunar->year + 1}) {
+            if (const int leap = ChineseCalendar::leapMonth(year); leap > 0)
+                leapMonths.push_back(leap);
+        }
+    }
+    if (held && held->leap)
+        leapMonths.push_back(held->month);
+    std::vector<LunarRepeat> months;
+    for (int month = 1; month <= 12; ++month) {
+        months.push_back({month, 1, false});
+        if (std::find(leapMonths.begin(), leapMonths.end(), month) != leapMonths.end())
+            months.push_back({month, 1, true});
+    }
+    return months;
 }
 
 QDate firstLunarOccurrence(const LunarRepeat& lunar, const QTime& setTime, int graceMinutes,

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <optional>
+#include <vector>
 
 // The texts a task record holds, in UTF-16 units.
 inline constexpr int kSoundNameUnits = 50;
@@ -48,6 +50,12 @@ struct EditorChoice {
     QDate runDate; // the picked date of a running-time task on one date
     int graceMinutes = 5;
 };
+
+// The lunar months the editor offers on that day, in calendar order: the twelve, and the 闰
+// months of this lunar year and the next (the next occurrence falls in one of them), and the
+// one a task holds already.
+std::vector<LunarRepeat> lunarMonthChoices(const QDate& today,
+                                           const std::optional<LunarRepeat>& held);
 
 // The first day a lunar yearly task set at that time falls on: today when its window has not
 // passed yet, else its next occurrence. Invalid past the calendar's range.

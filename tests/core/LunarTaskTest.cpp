@@ -5,6 +5,7 @@
 #include "app/DateText.h"
 #include "app/DisplayChoices.h"
 #include "app/Option.h"
+#include "calendar/ChineseCalendar.h"
 #include "tasks/LunarRepeat.h"
 #include "tasks/ScheduleText.h"
 #include "tasks/Scheduler.h"
@@ -367,4 +368,43 @@ TEST_F(LunarTask, EditingAwayFromLunarClearsOnlyOurBytes) {
     const _RecordStruct oneOff = confirmedTask(foreign, dated, now);
     EXPECT_EQ(bytesOf(oneOff.reserved2), QByteArray("someone else"));
     EXPECT_EQ(scheduleText(oneOff), QStringLiteral("2026/10/01 08:00:00"));
+}
+
+TEST(LunarMonthChoices, LeapMonthsOfTheYearsTheNextOccurrenceCanFallIn) {
+    const struct {
+        const char* name;
+        QDate today;
+        std::optional<LunarRepeat> held;
+        QStringList leap;
+    } cases[] = {
+        {"2025 has 闰六月", QDate(2025, 3, 1), std::nullopt, {QStringLiteral("闰六月")}},
+        {"neither 2026 nor 2027 has one", QDate(2026, 12, 13), std::nullopt, {}},
+        {"late in 2027, 2028's 闰五月",
+         QDate(2027, 12, 1),
+         std::nullopt,
+         {QStringLiteral("闰五月")}},
+        {"腊月 of 2022, 2023's 闰二月",
+         QDate(2023, 1, 1),
+         std::nullopt,
+         {QStringLiteral("闰二月")}},
+        {"a task's own 闰冬月 stays",
+         QDate(2026, 12, 13),
+         LunarRepeat{11, 1, true},
+         {QStringLiteral("闰冬月")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList names, leap;
+        for (const LunarRepeat& m : lunarMonthChoices(c.today, c.held)) {
+            names << ChineseCalendar::monthName(m.month, m.leap);
+            if (m.leap)
+                leap << names.back();
+        }
+        EXPECT_EQ(leap, c.leap);
+        EXPECT_EQ(names.size(), 12 + c.leap.size());
+        EXPECT_EQ(names.first(), QStringLiteral("正月"));
+        EXPECT_EQ(names.last(), QStringLiteral("腊月"));
+        for (const QString& l : c.leap)
+            EXPECT_EQ(names.indexOf(l), names.indexOf(l.mid(1)) + 1) << "after its month";
+    }
 }
