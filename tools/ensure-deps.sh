@@ -7,7 +7,7 @@ TIKKO_RUN_PACKAGES=(
     fonts-wqy-microhei fonts-dejavu-core
     espeak-ng sox unicode-data libicu-dev tzdata sqlite3
     xvfb xauth x11-utils xdotool imagemagick
-    qt6-wayland qt6-translations-l10n gcin-voice libsox-fmt-all sptk
+    qt6-wayland qt6-translations-l10n gcin-voice libsox-fmt-all sptk python3 python3-ephem
 )
 TIKKO_TEST_PACKAGES=(
     libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format faketime
