@@ -22,6 +22,10 @@ TEST(ChineseCalendar, ConvertsDatesBothWays) {
         const char* text;
     } cases[] = {
         {"1901-02-19", {1901, 1, 1, false}, "正月初一"},  // the first covered day
+        {"1914-11-17", {1914, 10, 1, false}, "十月初一"}, // at Beijing's mean time, as then
+        {"1916-02-03", {1916, 1, 1, false}, "正月初一"},
+        {"1920-11-10", {1920, 10, 1, false}, "十月初一"},
+        {"1978-09-03", {1978, 8, 1, false}, "八月初一"},  // new moon 00:08
         {"2018-11-07", {2018, 9, 30, false}, "九月三十"}, // new moon 2 minutes after midnight
         {"2018-11-08", {2018, 10, 1, false}, "十月初一"},
         {"2023-03-21", {2023, 2, 30, false}, "二月三十"},
@@ -154,10 +158,24 @@ TEST(ChineseCalendar, SolarTermsOfTwoYears) {
         ++found;
     }
     EXPECT_EQ(found, int(std::size(terms)));
-    // Terms within a minute of midnight, Beijing time.
-    EXPECT_EQ(ChineseCalendar::solarTerm(day("2021-12-21")), u("冬至")); // 23:59
-    EXPECT_EQ(ChineseCalendar::solarTerm(day("2020-12-07")), u("大雪")); // 00:09
-    EXPECT_EQ(ChineseCalendar::solarTerm(day("2008-05-21")), u("小满")); // 00:01
+    // Terms close to midnight, Beijing time, and those of 1914-1928, which the calendars of
+    // the time reckoned at Beijing's mean time, 14 minutes behind 120°E.
+    const struct {
+        const char* date;
+        const char* term;
+    } close[] = {
+        {"2021-12-21", "冬至"}, // 23:59:09
+        {"2020-12-07", "大雪"}, // 00:09
+        {"2008-05-21", "小满"}, // 00:01
+        {"1951-12-23", "冬至"}, // 00:00:01
+        {"1917-12-07", "大雪"}, // 00:01 at 120°E, 23:47 at Beijing
+        {"1927-09-08", "白露"}, {"1928-06-21", "夏至"},
+    };
+    for (const auto& c : close) {
+        EXPECT_EQ(ChineseCalendar::solarTerm(day(c.date)), u(c.term)) << c.date;
+        EXPECT_TRUE(ChineseCalendar::solarTerm(day(c.date).addDays(1)).isEmpty()) << c.date;
+        EXPECT_TRUE(ChineseCalendar::solarTerm(day(c.date).addDays(-1)).isEmpty()) << c.date;
+    }
 }
 
 TEST(ChineseCalendar, FestivalsOfThreeYears) {

@@ -4,21 +4,26 @@
 
 A lunar month begins on the day of its new moon. The month holding the winter solstice is 冬月;
 when twelve months lie between one such month and the next, the first of them without a
-principal term (中气) is the leap month. Positions come from PyEphem (VSOP87 Sun, ELP Moon,
-with its own ΔT)."""
+principal term (中气) is the leap month. The new moons come from PyEphem, the Sun's longitude
+from ERFA; both use PyEphem's ΔT."""
 
 import argparse
 import datetime
 import math
+import warnings
 
 import ephem
-import ephem._libastro
+import erfa
+
+# The last winter solstice needed falls in December 2100, a little past the range ERFA's
+# Earth series is fitted to; its error there is still far below a second.
+warnings.filterwarnings("ignore", category=erfa.ErfaWarning)
 
 BEIJING = 8 * ephem.hour
-# Until 1928 the calendar was reckoned at Beijing's own mean time, 116°25'E (UT+7:45:40);
-# the days of 1914, 1916 and 1920 as printed then depend on it.
+# From 1914 to 1928 the calendar was reckoned at Beijing's own mean time, 116°25'E
+# (UT+7:45:40): the months of 1914, 1916 and 1920 and some terms as printed then depend on it.
 BEIJING_MEAN = (7 + 45 / 60 + 40 / 3600) * ephem.hour
-MEAN_TIME_YEARS = (ephem.Date("1912/1/1") - BEIJING_MEAN, ephem.Date("1929/1/1") - BEIJING)
+MEAN_TIME_YEARS = (ephem.Date("1914/1/1") - BEIJING_MEAN, ephem.Date("1929/1/1") - BEIJING)
 EPOCH = datetime.date(1899, 12, 31)  # ephem's day 0 begins at noon UT of this day
 TERM_LONGITUDES = [285 + 15 * i for i in range(24)]  # 小寒 … 冬至 in the Gregorian year
 
@@ -37,10 +42,18 @@ def to_date(day):
 
 
 def sun_longitude(t):
-    """The apparent longitude, aberration and nutation included, as ephem's new moons use."""
-    sun = ephem.Sun()
-    sun.compute(t)
-    return math.degrees(ephem._libastro.eq_ecl(t, sun.g_ra, sun.g_dec)[0])
+    """The Sun's apparent longitude (aberration and nutation included) in degrees, from ERFA's
+    Earth ephemeris, which is closer to JPL's than the one PyEphem carries."""
+    tt = float(t) + 2415020.0 + ephem.delta_t(t) / 86400.0
+    earth_helio, earth_bary = erfa.epv00(tt, 0.0)
+    to_sun = -earth_helio["p"]
+    distance = math.sqrt(sum(x * x for x in to_sun))
+    velocity = earth_bary["v"] / erfa.DC  # in units of the speed of light
+    apparent = erfa.ab(to_sun / distance, velocity, distance,
+                       math.sqrt(1.0 - sum(x * x for x in velocity)))
+    x, y, _ = erfa.ecm06(tt, 0.0) @ apparent
+    nutation, _ = erfa.nut06a(tt, 0.0)
+    return math.degrees(math.atan2(y, x) + nutation) % 360
 
 
 def term_instant(year, index):
