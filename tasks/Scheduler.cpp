@@ -144,23 +144,32 @@ bool RunSchedulerTick(const std::vector<std::unique_ptr<_RecordStruct>>& tasks,
             parseShortDate(fieldText(task.lastDate)) != now.date()) {
             task.fired = 0;
             setFieldText(task.lastDate, today);
+            if (actions.changed)
+                actions.changed(false);
         }
         if (task.fired != 0 || !IsTaskDue(task, now))
             continue;
+        // The firing is kept before its effect shows: an end of the program right after it
+        // must not fire the task again at the next start.
+        const auto fire = [&] {
+            task.fired = 1;
+            if (actions.changed)
+                actions.changed(true);
+        };
         switch (task.taskType) {
         case TaskSound:
         case TaskText:
-            task.fired = 1;
+            fire();
             actions.openReminder(task);
             break;
         case TaskShutdown:
-            task.fired = 1;
+            fire();
             actions.shutdownComputer();
             return true;
         case TaskProgram:
             // A missing program is tried again on every tick of its window.
             if (actions.programExists(fieldText(task.programPath))) {
-                task.fired = 1;
+                fire();
                 actions.startProgram(task);
             }
             break;
