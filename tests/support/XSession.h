@@ -21,6 +21,8 @@ public:
     XSession& operator=(const XSession&) = delete;
 
     bool ok() const { return !display_.isEmpty(); }
+    // Ends the X server under the programs on it, as a crash or a log-out would.
+    void stopServer();
     QString display() const { return display_; }
 
     // Environment for programs on this display: temporary home, config and runtime folders
