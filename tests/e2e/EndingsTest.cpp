@@ -12,14 +12,18 @@
 #include "tests/support/Wait.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 const QString kTitle = QStringLiteral("Tikko定时提醒");
@@ -354,4 +358,105 @@ TEST_F(Endings, ARefusedSecondStartDoesNotUndoTheRunningCopysChanges) {
     })) << "the second copy did not end";
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(configBytes(), newer) << "the refused copy wrote what it had read";
+}
+
+namespace {
+// Counts the times a file in a folder is replaced (an atomic write ends in a rename); to be
+// asked often.
+class ReplaceCounter {
+public:
+    ReplaceCounter(const QString& folder, const QString& name) : name_(QFile::encodeName(name)) {
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0)
+            ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_MOVED_TO);
+    }
+    ~ReplaceCounter() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool ok() const { return fd_ >= 0; }
+    int count() {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->len > 0 && name_ == event->name)
+                    ++count_;
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count_;
+    }
+
+private:
+    QByteArray name_;
+    int fd_ = -1;
+    int count_ = 0;
+};
+} // namespace
+
+// An hour of program time on a clock sixty times faster: an idle program (its clock-time task
+// not due) writes nothing; one with a running-time task counting writes about every five
+// minutes, and what is on disk is never more than five minutes behind.
+TEST_F(Endings, WritesInAnHourIdleAndWhileRunningTimeCounts) {
+    constexpr int kSpeed = 60;
+    const QString start = kDay + QStringLiteral(" 10:00:00");
+    ConfigBytes::Task idleTask = soundReminder(QStringLiteral("a.wav"), QStringLiteral("08:00:00"));
+    writeConfig({idleTask});
+    XSession other;
+    ASSERT_TRUE(other.ok());
+    ConfigBytes::Task counting = idleTask;
+    counting.trigger = 1;
+    counting.repeat = 3;
+    counting.runMinutes = 100000;
+    {
+        ConfigBytes b;
+        b.passwordHeader(0, QString()).clock(8, 0, QStringLiteral("亚洲,中国,Guangzhou 广州"), 5);
+        b.i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).bossKey(QStringLiteral("Esc"));
+        b.i32(0).i32(0).i32(1).task(counting).i32(0).i32(0);
+        QFile f(other.homeDir() + QStringLiteral("/config.bin"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b.data);
+    }
+    const QString countingConfig = other.homeDir() + QStringLiteral("/config.bin");
+    // Minutes of running time the file holds.
+    const auto runMinutesOnDisk = [&] {
+        QFile f(countingConfig);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        double days = 0;
+        if (bytes.size() >= 374 + 880)
+            std::memcpy(&days, bytes.constData() + 374 + 856, 8);
+        return days * 24 * 60;
+    };
+
+    ReplaceCounter idleWrites(x.homeDir(), QStringLiteral("config.bin"));
+    ReplaceCounter countingWrites(other.homeDir(), QStringLiteral("config.bin"));
+    ASSERT_TRUE(idleWrites.ok() && countingWrites.ok());
+    QElapsedTimer real;
+    real.start();
+    program = x.startProgramAt(start, kSpeed);
+    auto second = other.startProgramAt(start, kSpeed);
+    ASSERT_FALSE(x.waitForWindow(kTitle, program->processId()).isEmpty());
+    ASSERT_FALSE(other.waitForWindow(kTitle, second->processId()).isEmpty());
+
+    double worstLag = 0; // program minutes
+    const qint64 hourMs = 3600 * 1000 / kSpeed;
+    while (real.elapsed() < hourMs) {
+        const double programMinutes = real.elapsed() * kSpeed / 60000.0;
+        worstLag = std::max(worstLag, programMinutes - runMinutesOnDisk());
+        // Read as they come: the kernel merges like events left unread.
+        idleWrites.count();
+        countingWrites.count();
+        QThread::msleep(20);
+    }
+    const int idle = idleWrites.count();
+    const int whileCounting = countingWrites.count();
+    std::printf("writes in a program hour: idle %d, with a running-time task %d; running time "
+                "on disk at most %.1f minutes behind\n",
+                idle, whileCounting, worstLag);
+    EXPECT_EQ(idle, 0);
+    EXPECT_LE(whileCounting, 12);
+    EXPECT_GE(whileCounting, 11);
+    EXPECT_LE(worstLag, 5.5);
+    endProgram(second);
 }
