@@ -351,6 +351,14 @@ TEST_F(Soak, RandomKillsOverADayFireEachReminderOnceAndLoseNothingConfirmed) {
         if (kills % 2 == 0) {
             topmost = 1 - topmost;
             ASSERT_TRUE(waitFor([&] {
+                // Reminders and the list of missed ones stay on top of the menu button:
+                // reminders are answered "我知道了" (a close would snooze them), the list closed.
+                for (const QString& w :
+                     x.visibleWindows(QStringLiteral("提醒"), program->processId()))
+                    x.click(w, QPoint(382, 120));
+                for (const QString& w :
+                     x.visibleWindows(QStringLiteral("错过的提醒"), program->processId()))
+                    x.closeWindow(w);
                 x.click(main, QPoint(x.windowSize(main).width() - 23, 20));
                 x.xdotool(QStringList{QStringLiteral("key")} +
                           QStringList(8, QStringLiteral("Down")) +
