@@ -182,11 +182,13 @@ bool Option::SaveConfig() {
 }
 
 bool Option::WriteImage(const QByteArray& image) {
-    if (keepUnreadableFile_) {
+    // Never replace a file we could not read with what we have; once it is gone, nothing is lost.
+    if (keepUnreadableFile_ && QFileInfo::exists(configPath())) {
         qWarning("config.bin could not be read at start; it is left as it is.");
-        saveError_ = EACCES;
+        saveError_ = QFileInfo(configPath()).isDir() ? EISDIR : EACCES;
         return false;
     }
+    keepUnreadableFile_ = false;
     if (!writeFileAtomically(configPath(), image, QFileDevice::ReadOwner | QFileDevice::WriteOwner,
                              &saveError_)) {
         qWarning("config.bin could not be written to %s", qPrintable(home_));

@@ -360,6 +360,42 @@ TEST_F(Endings, ARefusedSecondStartDoesNotUndoTheRunningCopysChanges) {
     EXPECT_EQ(configBytes(), newer) << "the refused copy wrote what it had read";
 }
 
+// config.bin cannot be written (a folder took its name): the user is told once, in a box that
+// leaves the program working, and the next change after the cause is gone writes it.
+TEST_F(Endings, AFailedWriteIsToldOnceAndTheNextChangeTriesAgain) {
+    ASSERT_TRUE(QDir().mkpath(configPath()));
+    start();
+    // Out of the way of the box, which shows in the middle of the screen.
+    x.xdotool({QStringLiteral("windowmove"), main, QStringLiteral("0"), QStringLiteral("0")});
+    const auto pickTopmost = [&] {
+        x.click(main, QPoint(x.windowSize(main).width() - 23, 20));
+        x.xdotool(QStringList{QStringLiteral("key")} + QStringList(8, QStringLiteral("Down")) +
+                  QStringList{QStringLiteral("Return")});
+    };
+    const auto windows = [&] { return x.visibleWindows(kTitle, program->processId()).size(); };
+    ASSERT_TRUE(waitFor([&] {
+        pickTopmost();
+        return waitFor([&] { return windows() == 2; }, 3000);
+    })) << "no message that the settings could not be saved";
+    const QString shots = screenshotDir();
+    if (!shots.isEmpty() && QDir().mkpath(shots))
+        x.screenshot(shots + QStringLiteral("/save-failed.png"));
+
+    // Topmost off again: the same cause is not told twice.
+    pickTopmost();
+    ASSERT_TRUE(QDir(configPath()).removeRecursively());
+    ASSERT_TRUE(waitFor([&] {
+        pickTopmost();
+        return keptSoon([](const Option& o) { return o.topmost == 1; }, 3000);
+    })) << "the change after the cause was gone was not written";
+    EXPECT_EQ(windows(), 2) << "the same failure was told again";
+    EXPECT_EQ(QDir(x.homeDir()).entryList(QDir::Files), QStringList{QStringLiteral("config.bin")})
+        << "a temporary file was left behind";
+    program->terminate();
+    ASSERT_TRUE(waitForExit(*program));
+    EXPECT_EQ(program->exitCode(), 0);
+}
+
 namespace {
 // Counts the times a file in a folder is replaced (an atomic write ends in a rename); to be
 // asked often.
