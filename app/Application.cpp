@@ -74,7 +74,6 @@ void saveAtUnexpectedExit() {
     if (!form || form->finalCloseDone() || !form->configSaver() ||
         std::this_thread::get_id() != g_mainThread)
         return;
-    setSaveFailureDisplay({}); // no window can show any more: told on standard error
     const QString path = option() ? option()->configPath() : QString();
     const bool saved = form->configSaver()->SaveAtEnd();
     const bool xGone = g_xcb && xcb_connection_has_error(g_xcb);
@@ -98,7 +97,11 @@ void watchUnexpectedExit() {
 void showSaveFailures() {
     setSaveFailureDisplay([](const QString& text) {
         const QString title = option() ? option()->programTitle : QStringLiteral("Tikko定时提醒");
+        // A window of its own: one owned by the main window would vanish when that one's
+        // flags change (topmost). It goes with the main window all the same.
         auto* box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
+        if (TForm1* form = mainForm())
+            QObject::connect(form, &QObject::destroyed, box, [box] { delete box; });
         box->setObjectName(QStringLiteral("SaveFailureBox"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setModal(false);

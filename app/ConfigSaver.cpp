@@ -120,8 +120,13 @@ bool ConfigSaver::SaveNow() {
         return true;
     }
     if (!settings_.WriteImage(image)) {
-        // Told once; the next change or the end tries again.
-        reportSaveFailure(QStringLiteral("设置"), path, settings_.saveError());
+        // Told once; the next change or the end tries again. At the end no window can show.
+        if (ending_)
+            std::fprintf(
+                stderr, "%s\n",
+                qPrintable(saveFailureText(QStringLiteral("设置"), path, settings_.saveError())));
+        else
+            reportSaveFailure(QStringLiteral("设置"), path, settings_.saveError());
         return false;
     }
     reportSaveSuccess(path);
@@ -137,6 +142,9 @@ bool ConfigSaver::SaveNow() {
 }
 
 bool ConfigSaver::SaveAtEnd() {
+    if (ended_)
+        return !dirty_;
+    ending_ = true;
     dirty_ = true;
     const int writtenBefore = writes_;
     const bool saved = SaveNow();

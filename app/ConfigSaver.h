@@ -40,6 +40,7 @@ private:
     Option& settings_;
     QByteArray onDisk_;
     bool dirty_ = false;
+    bool ending_ = false;
     bool ended_ = false;
     int writes_ = 0;
     QTimer soon_;
