@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/AppPaths.h"
+#include "app/ConfigSaver.h"
 #include "app/Desktop.h"
 #include "app/InstanceLock.h"
 #include "app/Option.h"
@@ -95,6 +96,7 @@ TForm1::TForm1(std::unique_ptr<Option> settings, std::unique_ptr<InstanceLock> l
       settings_(std::move(settings)), lock_(std::move(lock)) {
     g_mainForm = this;
     setOption(settings_.get());
+    saver_ = new ConfigSaver(*settings_, this);
     setObjectName(QStringLiteral("Form1"));
     applyWindowLook(*this);
 
@@ -207,6 +209,10 @@ TaskActions taskActions(QWidget* owner) {
     actions.shutdownComputer = [] { ShutdownComputer(); };
     actions.programExists = [](const QString& path) { return QFileInfo(path).isFile(); };
     actions.startProgram = [](const _RecordStruct& task) { StartTaskProgram(task); };
+    actions.changed = [](bool firing) {
+        if (Option* settings = option())
+            settings->Changed(firing ? Option::Change::Firing : Option::Change::Confirmed);
+    };
     return actions;
 }
 
@@ -324,9 +330,14 @@ void TForm1::startTaskTimer() {
 }
 
 bool TForm1::lookForMissedTasks(const QDateTime& since, const QDateTime& now) {
-    return ShowMissedTasks(this, settings_->tasks, since, now, [this](const _RecordStruct& task) {
-               RunTaskLate(task, taskActions(this));
-           }) != nullptr;
+    const bool listed =
+        ShowMissedTasks(this, settings_->tasks, since, now, [this](const _RecordStruct& task) {
+            RunTaskLate(task, taskActions(this));
+        }) != nullptr;
+    // Listing moves the missed lunar yearly tasks to their next day.
+    if (listed)
+        settings_->Changed();
+    return listed;
 }
 
 void TForm1::Timer1Timer() {
@@ -379,11 +390,13 @@ void TForm1::Action_settingsExecute() {
 
 void TForm1::Action_topExecute() {
     settings_->topmost = action("Action_top")->isChecked() ? 1 : 0;
+    settings_->Changed();
     desktop_->ApplyTopmost();
 }
 
 void TForm1::Action_transExecute() {
     settings_->transparency = action("Action_trans")->isChecked() ? 1 : 0;
+    settings_->Changed();
     desktop_->ApplyTransparency();
 }
 
@@ -447,7 +460,11 @@ void TForm1::FinalClose() {
     setOption(nullptr);
     if (desktop_)
         desktop_->SettingsReleased();
-    settings_.reset(); // writes config.bin
+    saver_->SaveAtEnd();
+    settings_->saveOnExit = false; // the saver has written it
+    delete saver_;
+    saver_ = nullptr;
+    settings_.reset();
     lock_.reset();
     if (desktop_)
         desktop_->RemoveTrayIcon();

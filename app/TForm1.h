@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class ConfigSaver;
 class DesktopIntegration;
 class InstanceLock;
 class Option;
@@ -44,6 +45,8 @@ public:
     const std::vector<TFrameClock*>& extraClockFrames() const { return extraFrames_; }
     QTimer* chimeTimer() const { return Timer_clock; }
     bool finalCloseDone() const { return finalClosed_; }
+    // The writer of config.bin, until the final close.
+    ConfigSaver* configSaver() const { return saver_; }
     // From FormCreate on.
     bool hasDesktop() const { return desktop_ != nullptr; }
     DesktopIntegration& desktop() const { return *desktop_; }
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<Option> settings_;
     std::unique_ptr<InstanceLock> lock_;
     std::unique_ptr<DesktopIntegration> desktop_;
+    ConfigSaver* saver_ = nullptr;
     uint8_t quitFlag_ = 0;
     bool finalClosed_ = false;
     bool engineOpen_ = false;

@@ -288,6 +288,7 @@ void TForm2::BitBtn5Click() {
     Option* settings = option();
     if (!settings || !SelectClock(this, settings->localClock, databasePath_))
         return;
+    settings->Changed();
     FrameClock_local->SetupLocalClock(settings->localClock);
     // The field names the user's zone, so it follows the new one.
     Edit1->setText(fieldText(settings->localClock.city));
@@ -311,6 +312,8 @@ void TForm2::BitBtn6Click() {
     // The record is the one the settings list holds: the change is made there at once.
     if (!SelectClock(this, *record, databasePath_))
         return;
+    if (Option* settings = option())
+        settings->Changed();
     ListView_ChiGu->item(row, 0)->setText(fieldText(record->city));
     ListView_ChiGu->item(row, 1)->setText(offsetNowText(*record, cities_));
 }
@@ -419,6 +422,7 @@ void TForm2::SpeedButton2Click() {
     added_.clear();
 
     settings->startAnnounce = CheckBox_start_bs->isChecked() ? 1 : 0;
+    settings->Changed();
     confirmed_ = 1;
     accept();
 }

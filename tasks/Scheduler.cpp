@@ -152,26 +152,37 @@ bool RunSchedulerTick(const std::vector<std::unique_ptr<_RecordStruct>>& tasks,
             parseShortDate(fieldText(task.lastDate)) != now.date()) {
             task.fired = 0;
             setFieldText(task.lastDate, today);
+            if (actions.changed)
+                actions.changed(false);
         }
         // A lunar yearly task whose day went by unwatched is not left behind as a one-off.
-        if (const std::optional<QDate> date = taskDate(task); date && *date < now.date())
-            moveToNextLunarDate(task, now.date());
+        if (const std::optional<QDate> date = taskDate(task); date && *date < now.date()) {
+            if (moveToNextLunarDate(task, now.date()) && actions.changed)
+                actions.changed(false);
+        }
         if (task.fired != 0 || !IsTaskDue(task, now))
             continue;
+        // The firing is kept before its effect shows: an end of the program right after it
+        // must not fire the task again at the next start.
+        const auto fire = [&] {
+            markFired(task, now.date());
+            if (actions.changed)
+                actions.changed(true);
+        };
         switch (task.taskType) {
         case TaskSound:
         case TaskText:
-            markFired(task, now.date());
+            fire();
             actions.openReminder(task);
             break;
         case TaskShutdown:
-            markFired(task, now.date());
+            fire();
             actions.shutdownComputer();
             return true;
         case TaskProgram:
             // A missing program is tried again on every tick of its window.
             if (actions.programExists(fieldText(task.programPath))) {
-                markFired(task, now.date());
+                fire();
                 actions.startProgram(task);
             }
             break;

@@ -56,6 +56,9 @@ struct TaskActions {
     std::function<void()> shutdownComputer;
     std::function<bool(const QString& path)> programExists;
     std::function<void(const _RecordStruct&)> startProgram;
+    // A task's fields changed: it fired (firing true; its effect follows at once and must
+    // find the record saved) or its day was renewed.
+    std::function<void(bool firing)> changed;
 };
 
 // Runs a missed task late, as its window would have: a reminder opens, a program starts when

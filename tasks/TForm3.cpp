@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -517,8 +518,9 @@ void TForm3::BitBtn__capImagePlaySound_Brow_moveClick() {
         showMessage(QStringLiteral("文件名太长。"));
         return;
     }
-    if (!copyFileIntoFolder(file, media)) {
-        showMessage(QStringLiteral("文件拷贝失败。"));
+    if (QString why; !copyFileIntoFolder(file, media, &why)) {
+        showMessage(QStringLiteral("文件拷贝失败。\n文件：%1\n原因：%2")
+                        .arg(QDir(media).filePath(name), why));
         return;
     }
     if (!chooseSound(name)) {

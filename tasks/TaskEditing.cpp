@@ -1,5 +1,6 @@
 #include "tasks/TaskEditing.h"
 
+#include "app/AtomicFile.h"
 #include "app/DateText.h"
 #include "calendar/ChineseCalendar.h"
 #include "tasks/ScheduleText.h"
@@ -8,8 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -226,21 +228,27 @@ QStringList soundFileNames(const QString& folder) {
     return names;
 }
 
-bool copyFileIntoFolder(const QString& source, const QString& folder) {
+bool copyFileIntoFolder(const QString& source, const QString& folder, QString* why) {
+    const auto fail = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (!QFileInfo(folder).isDir())
+        return fail(QString::fromLocal8Bit(std::strerror(ENOENT)));
     QFile in(source);
-    if (!QFileInfo(folder).isDir() || !in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(QDir(folder).filePath(QFileInfo(source).fileName()));
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 16);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(in.errorString());
+    const QByteArray data = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return fail(in.errorString());
+    int error = 0;
+    if (!writeFileAtomically(QDir(folder).filePath(QFileInfo(source).fileName()), data,
+                             QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                 QFileDevice::ReadGroup | QFileDevice::ReadOther,
+                             &error))
+        return fail(QString::fromLocal8Bit(std::strerror(error)));
+    return true;
 }
 
 bool sameFolder(const QString& a, const QString& b) {

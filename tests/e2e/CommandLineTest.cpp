@@ -6,6 +6,7 @@
 #include "tests/support/Wait.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +50,8 @@ TEST_F(CommandLine, EachCommandActsOnTheRunningCopy) {
     EXPECT_EQ(run({QStringLiteral("--speak-time")}).exitCode, 0);
     EXPECT_TRUE(waitFor([&] { return soundsPlayed() > before; })) << "--speak-time said nothing";
     EXPECT_EQ(program->state(), QProcess::Running);
+    // Nothing changed, so nothing was written, by the running copy or by the commands' starts.
+    EXPECT_FALSE(QFile::exists(x.homeDir() + QStringLiteral("/config.bin")));
 }
 
 TEST_F(CommandLine, WithoutARunningCopy) {
@@ -59,6 +62,7 @@ TEST_F(CommandLine, WithoutARunningCopy) {
         EXPECT_TRUE(o.err.contains(QStringLiteral("没有运行"))) << o.err.toStdString();
     }
     EXPECT_EQ(soundsPlayed(), 0u);
+    EXPECT_FALSE(QFile::exists(x.homeDir() + QStringLiteral("/config.bin")));
 
     // --toggle starts the program instead, and that copy then hears the next one.
     started = x.startProgram({}, {QStringLiteral("--toggle")});

@@ -1,5 +1,6 @@
 #include "app/AppPaths.h"
 #include "app/Autostart.h"
+#include "app/ConfigSaver.h"
 #include "app/InstanceLock.h"
 #include "app/Option.h"
 #include "app/QuietHours.h"
@@ -462,6 +463,28 @@ TEST_F(SettingsDialog, TheVoiceIsChosenInTheEngineProfileAndMissingOnesFallBack)
                "sound2_dat=/gone/voxletabc.lib\n");
     gone.close();
     EXPECT_EQ(shown(*open()), DefaultVoice());
+}
+
+TEST_F(SettingsDialog, AVoiceTheProfileCannotKeepIsToldWithThePathAndTheReason) {
+    const QString profile = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/voxlet.ini");
+    QFile::remove(profile);
+    ASSERT_TRUE(QDir().mkpath(profile + QStringLiteral("/in-the-way")));
+    QStringList told;
+    setSaveFailureDisplay([&told](const QString& text) { told << text; });
+    for (int round = 0; round < 2; ++round) {
+        auto d = open();
+        d->ComboBox_voice->setCurrentIndex(d->ComboBox_voice->findData(QStringLiteral("female")));
+        d->SpeedButton2->click();
+    }
+    setSaveFailureDisplay({});
+    reportSaveSuccess(profile); // later tests start untold
+    ASSERT_TRUE(QDir(profile).removeRecursively());
+    ASSERT_EQ(told.size(), 1) << "told once for the one cause";
+    EXPECT_EQ(told[0], saveFailureText(QStringLiteral("语音选择"), profile, EISDIR));
+    EXPECT_EQ(QDir(qEnvironmentVariable("XDG_CONFIG_HOME"))
+                  .entryList({QStringLiteral("voxlet.ini*")}, QDir::Files),
+              QStringList{})
+        << "a temporary file was left behind";
 }
 
 TEST_F(SettingsDialog, ThePreviewSpeaksTheTimeWithTheListedVoiceAndChoosesNothing) {

@@ -220,6 +220,13 @@ XSession::~XSession() {
     releaseClaim();
 }
 
+void XSession::stopServer() {
+    server_.terminate();
+    if (!server_.waitForFinished(5000))
+        server_.kill();
+    server_.waitForFinished(2000);
+}
+
 QString XSession::homeDir() const {
     return root_ + QStringLiteral("/home");
 }

@@ -21,6 +21,8 @@ public:
     XSession& operator=(const XSession&) = delete;
 
     bool ok() const { return !display_.isEmpty(); }
+    // Ends the X server under the programs on it, as a crash or a log-out would.
+    void stopServer();
     QString display() const { return display_; }
 
     // Starts openbox with its default configuration on this display and waits until it

@@ -477,7 +477,12 @@ TEST_F(Editor, SoundThatCannotBeTakenIsRefused) {
         QString message;
         answerModals({readMessage(message)});
         editor->BitBtn__capImagePlaySound_Brow_move->click();
-        EXPECT_EQ(message, QString::fromUtf8(c.message));
+        // A failed copy also names the file it could not make and the reason.
+        EXPECT_EQ(message.section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.message));
+        if (message.contains(QLatin1Char('\n'))) {
+            EXPECT_TRUE(message.contains(QDir(media()).filePath(QFileInfo(c.file).fileName())));
+            EXPECT_TRUE(message.contains(QStringLiteral("原因："))) << message.toStdString();
+        }
         EXPECT_EQ(editor->ComboBox_warningsoundliast->count(), 3);
         EXPECT_EQ(editor->ComboBox_warningsoundliast->currentIndex(), 1);
     }
