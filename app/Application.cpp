@@ -3,14 +3,19 @@
 #include "app/Accessibility.h"
 #include "app/AppPaths.h"
 #include "app/CommandChannel.h"
+#include "app/ConfigSaver.h"
+#include "app/DateText.h"
 #include "app/Desktop.h"
 #include "app/InstanceLock.h"
+#include "app/LunarCommand.h"
 #include "app/Option.h"
 #include "app/QtTexts.h"
 #include "app/TForm1.h"
+#include "app/WindowLook.h"
 #include "platform/SessionChoice.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmapCache>
@@ -21,8 +26,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 constexpr int kPixmapCacheKiB = 1024;
@@ -55,6 +63,52 @@ void watchTerminationSignals(TForm1& form) {
 
 void printError(const QString& text) {
     std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
+}
+
+std::thread::id g_mainThread;
+xcb_connection_t* g_xcb = nullptr;
+
+// Qt's X11 plugin ends the process with exit() when the connection to the X server breaks
+// (the server ended, the log-out of a bare window manager): what the program holds is
+// written here, in the handler exit() runs, since the window never gets to close.
+void saveAtUnexpectedExit() {
+    TForm1* form = mainForm();
+    if (!form || form->finalCloseDone() || !form->configSaver() ||
+        std::this_thread::get_id() != g_mainThread)
+        return;
+    const QString path = option() ? option()->configPath() : QString();
+    const bool saved = form->configSaver()->SaveAtEnd();
+    const bool xGone = g_xcb && xcb_connection_has_error(g_xcb);
+    const QString why =
+        xGone ? QStringLiteral("与X服务器的连接已断开") : QStringLiteral("程序意外结束");
+    printError(saved ? QStringLiteral("Tikko定时提醒: %1，设置已保存到 %2。").arg(why, path)
+                     : QStringLiteral("Tikko定时提醒: %1，设置未能保存到 %2。").arg(why, path));
+}
+
+void watchUnexpectedExit() {
+    g_mainThread = std::this_thread::get_id();
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        g_xcb = x11->connection();
+    // Handlers run in the reverse order of their registration, mixed with the destructors of
+    // statics: the date and locale statics the save needs are made first, so they outlive it.
+    formatShortDate(QDateTime::currentDateTime().date());
+    std::atexit(saveAtUnexpectedExit);
+}
+
+// A file that could not be saved is told in a box that does not hold up the clock.
+void showSaveFailures() {
+    setSaveFailureDisplay([](const QString& text) {
+        const QString title = option() ? option()->programTitle : QStringLiteral("Tikko定时提醒");
+        // A window of its own: one owned by the main window would vanish when that one's
+        // flags change (topmost). It goes with the main window all the same.
+        auto* box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
+        if (TForm1* form = mainForm())
+            QObject::connect(form, &QObject::destroyed, box, [box] { delete box; });
+        box->setObjectName(QStringLiteral("SaveFailureBox"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+    });
 }
 
 // A second start with a command hands it to the running copy. Returns the exit code, or -1
@@ -134,10 +188,20 @@ int RunApplication(int argc, char** argv) {
         std::fputs(qPrintable(commandLineHelp()), stdout);
         return 0;
     }
+    if (commandLine.version) {
+        std::fputs(qPrintable(commandLineVersion()), stdout);
+        return 0;
+    }
     if (!commandLine.unknownOption.isEmpty()) {
         printError(
             QStringLiteral("未知的选项: %1 (用 --help 查看用法)").arg(commandLine.unknownOption));
         return 2;
+    }
+    if (commandLine.lunar) {
+        const LunarReport report = lunarReport(commandLine.lunarDates, QDate::currentDate());
+        std::fputs(report.out.toUtf8().constData(), stdout);
+        std::fputs(report.errors.toUtf8().constData(), stderr);
+        return report.exitCode;
     }
     std::unique_ptr<InstanceLock> lock;
     if (commandLine.command != RemoteCommand::None) {
@@ -156,7 +220,8 @@ int RunApplication(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("TikkoTimer"));
     // The program lives on while its window is hidden and other windows close.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
+    // The tray takes this icon too: its small sizes are drawn for small, not shrunk from 256.
+    QApplication::setWindowIcon(programIcon());
     installQtChineseTexts(app);
     widenMessageBoxes(app);
     nameControlsOfEveryWindow(app);
@@ -176,12 +241,16 @@ int RunApplication(int argc, char** argv) {
                             QStringLiteral("程序已启动."), QMessageBox::Ok);
             box.exec();
             setOption(nullptr);
-            return 0; // settings written back as this copy ends
+            // The running copy writes as it goes: this copy's older image would undo that.
+            settings->saveOnExit = false;
+            return 0;
         }
     }
 
     TForm1 form(std::move(settings), std::move(lock));
+    showSaveFailures();
     form.FormCreate();
+    watchUnexpectedExit();
     watchTerminationSignals(form);
     obeyCommands(form);
     // The session ending asks the same as the quit command, without the password.

@@ -37,6 +37,8 @@ bool writeAll(int fd, const char* data, qsizetype size) {
         const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = ENOSPC; // a write that takes nothing: the disk is full
         if (n <= 0)
             return false;
         data += n;
@@ -47,19 +49,30 @@ bool writeAll(int fd, const char* data, qsizetype size) {
 } // namespace
 
 bool writeFileAtomically(const QString& path, const QByteArray& data,
-                         QFileDevice::Permissions permissions) {
+                         QFileDevice::Permissions permissions, int* error) {
     const QByteArray target = QFile::encodeName(path);
     QByteArray temp = target + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    if (fd < 0) {
+        if (error)
+            *error = errno;
         return false;
+    }
     bool ok = ::fchmod(fd, toMode(permissions)) == 0 &&
               writeAll(fd, data.constData(), data.size()) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(temp.constData(), target.constData()) == 0;
+    int failure = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    if (ok && ::rename(temp.constData(), target.constData()) != 0) {
+        ok = false;
+        failure = errno;
+    }
     if (!ok) {
         ::unlink(temp.constData());
+        if (error)
+            *error = failure;
         return false;
     }
     // Make the rename itself durable.

@@ -9,7 +9,10 @@ enum class RemoteCommand { None, Toggle, SpeakTime, Stopwatch, Countdown };
 struct CommandLine {
     RemoteCommand command = RemoteCommand::None;
     bool help = false;
-    QString unknownOption; // the first option we do not know; Qt's own single-dash ones pass
+    bool version = false;
+    bool lunar = false;     // --lunar: print lunar dates and end, touching nothing
+    QStringList lunarDates; // the words after --lunar that are no options
+    QString unknownOption;  // the first option we do not know; Qt's own single-dash ones pass
 };
 
 // The arguments after the program name.
@@ -20,3 +23,5 @@ QByteArray commandWord(RemoteCommand command);
 RemoteCommand commandFromWord(const QByteArray& word);
 
 QString commandLineHelp();
+// "TikkoTimer 1.0", for --version.
+QString commandLineVersion();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -110,7 +111,8 @@ bool Option::LoadConfig() {
         keepUnreadableFile_ = true;
         return false;
     }
-    LoadConfigBytes(file.readAll());
+    loaded_ = file.readAll();
+    LoadConfigBytes(loaded_);
     return true;
 }
 
@@ -176,15 +178,35 @@ void Option::applyDayResets(_RecordStruct& task) const {
 }
 
 bool Option::SaveConfig() {
-    if (keepUnreadableFile_) {
+    return WriteImage(ConfigImage());
+}
+
+bool Option::WriteImage(const QByteArray& image) {
+    // Never replace a file we could not read with what we have; once it is gone, nothing is lost.
+    if (keepUnreadableFile_ && QFileInfo::exists(configPath())) {
         qWarning("config.bin could not be read at start; it is left as it is.");
+        saveError_ = QFileInfo(configPath()).isDir() ? EISDIR : EACCES;
         return false;
     }
-    if (!writeFileAtomically(configPath(), ConfigImage())) {
+    keepUnreadableFile_ = false;
+    if (!writeFileAtomically(configPath(), image, QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+                             &saveError_)) {
         qWarning("config.bin could not be written to %s", qPrintable(home_));
         return false;
     }
+    saveError_ = 0;
     return true;
+}
+
+void Option::Changed(Change change) {
+    if (listener_)
+        listener_(change);
+}
+
+bool Option::RunningTimeCounts() const {
+    return std::any_of(tasks.begin(), tasks.end(), [](const auto& task) {
+        return task->triggerKind == TriggerRunTime && task->fired == 0;
+    });
 }
 
 QByteArray Option::ConfigImage() {
@@ -214,8 +236,11 @@ QByteArray Option::ConfigImage() {
 
     put(out, static_cast<int32_t>(tasks.size()));
     for (const auto& task : tasks) {
-        // Carry this run's running time into the record; a clock set back adds nothing.
-        task->runTime += std::max(0.0, nowValue - task->countBase);
+        // Carry this run's running time into the record; a clock set back adds nothing. Only
+        // running-time tasks keep it (loading clears it for the others), so the image of an
+        // unchanged clock-time task stays the same from one write to the next.
+        if (task->triggerKind == TriggerRunTime)
+            task->runTime += std::max(0.0, nowValue - task->countBase);
         task->countBase = nowValue;
         setFieldText(task->lastDate, today);
         out.append(reinterpret_cast<const char*>(task.get()), kTaskRecordSize);

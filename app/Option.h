@@ -25,11 +25,29 @@ public:
 
     // False when the file exists but could not be read at all.
     bool LoadConfig();
-    // Replaces config.bin atomically; false when it could not be written (the old file stays).
+    // Replaces config.bin atomically; false when it could not be written (the old file stays,
+    // saveError() tells why).
     bool SaveConfig();
+    // The system's error number of the last failed SaveConfig, 0 after a successful one.
+    int saveError() const { return saveError_; }
+    // Writes image as config.bin, as SaveConfig does.
+    bool WriteImage(const QByteArray& image);
     // The config.bin image SaveConfig writes, carrying this run's time into every task.
     QByteArray ConfigImage();
     void UpdateBossKeyCode();
+
+    // Whoever changes what config.bin keeps says so here; the listener (the program's one
+    // saver) decides when it is written. Firing: a task fired, and its effect follows at once,
+    // so the record must be on disk first.
+    enum class Change { Confirmed, Firing };
+    void Changed(Change change = Change::Confirmed);
+    void setChangeListener(std::function<void(Change)> listener) {
+        listener_ = std::move(listener);
+    }
+    // A running-time task that has not fired yet: its running time must reach the disk.
+    bool RunningTimeCounts() const;
+    // The bytes of config.bin as loaded; empty when there was none.
+    const QByteArray& loadedImage() const { return loaded_; }
 
     QString homeFolder() const { return home_; }
     // Reads settings from a config.bin image instead of the file.
@@ -53,7 +71,7 @@ public:
     int32_t topmost = 0;
     int32_t transparency = 0;
     int32_t reservedWord1 = 0; // the quiet hours (app/QuietHours.h)
-    int32_t reservedWord2 = 0;
+    int32_t reservedWord2 = 0; // how the faces show the date (app/DisplayChoices.h)
     std::vector<std::unique_ptr<ClockRecord>> extraClocks;
     ClockRecord localClock;
     std::vector<std::unique_ptr<_RecordStruct>> tasks;
@@ -66,6 +84,9 @@ private:
     QString home_;
     Clock clock_;
     bool keepUnreadableFile_ = false;
+    int saveError_ = 0;
+    QByteArray loaded_;
+    std::function<void(Change)> listener_;
 };
 
 // The process-wide settings object; valid from start-up until the main window's final close.

@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/AppPaths.h"
+#include "app/ConfigSaver.h"
 #include "app/Desktop.h"
 #include "app/InstanceLock.h"
 #include "app/Option.h"
@@ -31,6 +32,8 @@
 #include <QTime>
 #include <QTimer>
 #include <QToolButton>
+
+#include <cstdio>
 
 namespace {
 TForm1* g_mainForm = nullptr;
@@ -79,9 +82,6 @@ const ButtonEntry kButtons[] = {
     {"SpeedButton1", "设置", "button_settings", 134},
 };
 
-QIcon resourceIcon(const char* name) {
-    return QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(name)));
-}
 } // namespace
 
 TForm1* mainForm() {
@@ -96,6 +96,7 @@ TForm1::TForm1(std::unique_ptr<Option> settings, std::unique_ptr<InstanceLock> l
       settings_(std::move(settings)), lock_(std::move(lock)) {
     g_mainForm = this;
     setOption(settings_.get());
+    saver_ = new ConfigSaver(*settings_, this);
     setObjectName(QStringLiteral("Form1"));
     applyWindowLook(*this);
 
@@ -149,8 +150,7 @@ void TForm1::createActions() {
             PopupMenu1->addSeparator();
             continue;
         }
-        auto* act =
-            new QAction(resourceIcon(entry.icon), QString::fromUtf8(entry.caption), ActionList1);
+        auto* act = new QAction(artIcon(entry.icon), QString::fromUtf8(entry.caption), ActionList1);
         act->setObjectName(QLatin1String(entry.name));
         PopupMenu1->addAction(act);
     }
@@ -184,7 +184,7 @@ void TForm1::createButtons() {
         button->setObjectName(QLatin1String(entry.name));
         button->setAutoRaise(true);
         button->setToolTip(QString::fromUtf8(entry.tip));
-        button->setIcon(resourceIcon(entry.icon));
+        button->setIcon(artIcon(entry.icon));
         button->setIconSize(QSize(32, 32));
         button->setGeometry(0, entry.y, 43, 41);
     }
@@ -209,6 +209,10 @@ TaskActions taskActions(QWidget* owner) {
     actions.shutdownComputer = [] { ShutdownComputer(); };
     actions.programExists = [](const QString& path) { return QFileInfo(path).isFile(); };
     actions.startProgram = [](const _RecordStruct& task) { StartTaskProgram(task); };
+    actions.changed = [](bool firing) {
+        if (Option* settings = option())
+            settings->Changed(firing ? Option::Change::Firing : Option::Change::Confirmed);
+    };
     return actions;
 }
 
@@ -221,6 +225,10 @@ void markWatched(const QString& path) {
 } // namespace
 
 void TForm1::FormCreate() {
+    FormCreate(createPlatform());
+}
+
+void TForm1::FormCreate(std::unique_ptr<Platform> platform) {
     const QDateTime lastWatched = QFileInfo(settings_->configPath()).lastModified();
     FrameClock_local = new TFrameClock(this);
     FrameClock_local->setObjectName(QStringLiteral("FrameClock_local"));
@@ -231,8 +239,10 @@ void TForm1::FormCreate() {
     engineOpen_ = true;
 
     desktop_ =
-        std::make_unique<DesktopIntegration>(*this, *settings_, *PopupMenu1, createPlatform());
+        std::make_unique<DesktopIntegration>(*this, *settings_, *PopupMenu1, std::move(platform));
     desktop_->InstallBossKeyHook();
+    if (desktop_->bossKeyTaken())
+        std::fputs(qPrintable(desktop_->bossKeyTakenMessage() + QLatin1Char('\n')), stderr);
     desktop_->setStartupPhase(true);
     if (settings_->hiddenStart == 1)
         desktop_->HideMainWindow();
@@ -320,9 +330,14 @@ void TForm1::startTaskTimer() {
 }
 
 bool TForm1::lookForMissedTasks(const QDateTime& since, const QDateTime& now) {
-    return ShowMissedTasks(this, settings_->tasks, since, now, [this](const _RecordStruct& task) {
-               RunTaskLate(task, taskActions(this));
-           }) != nullptr;
+    const bool listed =
+        ShowMissedTasks(this, settings_->tasks, since, now, [this](const _RecordStruct& task) {
+            RunTaskLate(task, taskActions(this));
+        }) != nullptr;
+    // Listing moves the missed lunar yearly tasks to their next day.
+    if (listed)
+        settings_->Changed();
+    return listed;
 }
 
 void TForm1::Timer1Timer() {
@@ -375,11 +390,13 @@ void TForm1::Action_settingsExecute() {
 
 void TForm1::Action_topExecute() {
     settings_->topmost = action("Action_top")->isChecked() ? 1 : 0;
+    settings_->Changed();
     desktop_->ApplyTopmost();
 }
 
 void TForm1::Action_transExecute() {
     settings_->transparency = action("Action_trans")->isChecked() ? 1 : 0;
+    settings_->Changed();
     desktop_->ApplyTransparency();
 }
 
@@ -396,6 +413,12 @@ void TForm1::Action_quitExecute() {
 void TForm1::QuitProgram() {
     quitFlag_ = 1;
     close();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && desktop_ && !finalClosed_)
+        desktop_->WindowStateChanged();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -437,7 +460,11 @@ void TForm1::FinalClose() {
     setOption(nullptr);
     if (desktop_)
         desktop_->SettingsReleased();
-    settings_.reset(); // writes config.bin
+    saver_->SaveAtEnd();
+    settings_->saveOnExit = false; // the saver has written it
+    delete saver_;
+    saver_ = nullptr;
+    settings_.reset();
     lock_.reset();
     if (desktop_)
         desktop_->RemoveTrayIcon();

@@ -11,9 +11,11 @@
 #include <memory>
 #include <vector>
 
+class ConfigSaver;
 class DesktopIntegration;
 class InstanceLock;
 class Option;
+class Platform;
 class QMenu;
 class QTimer;
 class QToolButton;
@@ -28,6 +30,8 @@ public:
     ~TForm1() override;
 
     void FormCreate();
+    // The same with a desktop layer of the caller's instead of the running session's.
+    void FormCreate(std::unique_ptr<Platform> platform);
     void LayoutExtraClocks();
     void FreeExtraClocks();
 
@@ -41,6 +45,8 @@ public:
     const std::vector<TFrameClock*>& extraClockFrames() const { return extraFrames_; }
     QTimer* chimeTimer() const { return Timer_clock; }
     bool finalCloseDone() const { return finalClosed_; }
+    // The writer of config.bin, until the final close.
+    ConfigSaver* configSaver() const { return saver_; }
     // From FormCreate on.
     bool hasDesktop() const { return desktop_ != nullptr; }
     DesktopIntegration& desktop() const { return *desktop_; }
@@ -49,6 +55,7 @@ public:
     void ChimeTick(const QTime& now);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -74,6 +81,7 @@ private:
     std::unique_ptr<Option> settings_;
     std::unique_ptr<InstanceLock> lock_;
     std::unique_ptr<DesktopIntegration> desktop_;
+    ConfigSaver* saver_ = nullptr;
     uint8_t quitFlag_ = 0;
     bool finalClosed_ = false;
     bool engineOpen_ = false;

@@ -2,7 +2,8 @@
 # The soak run: TikkoTimer through a day of program time (sixty times faster than real time,
 # so about 25 minutes) with ten clocks, the chime, reminders snoozed and acknowledged, and
 # stopwatch and countdown windows. Prints resident memory every two program hours and how
-# much it grew after the first hour.
+# much it grew after the first hour. Then a day in two minutes with the program killed and
+# started again at random moments: every reminder fires once, no confirmed change is lost.
 #
 #   bench/soak.sh [hours=24] [build dir=build]    (after ./test.sh has built it)
 set -euo pipefail

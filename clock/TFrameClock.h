@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QRgb>
+#include <optional>
 
 class QLabel;
 class QTimer;
@@ -37,8 +38,13 @@ public:
     // What a tick does, for a given moment: redraws the face and asks the screen only for what
     // moved (the second hand's old and new place; the whole face when the minute turns).
     void Redraw(const QDateTime& now);
-    // Where the second hand standing at this second paints on the face.
+    // Where the second hand standing at this second paints on the face, in logical pixels.
     QRect SecondHandRect(int second) const;
+
+    // Whether the day line shows the lunar day: the settings' 显示农历 unless set here (the
+    // settings dialog shows its choice before it is saved); nothing goes back to the settings.
+    void ShowLunarDayLine(std::optional<bool> on);
+    bool LunarDayLineShown() const;
 
     const ClockRecord& FrameClockRecord() const { return clock_; }
     const HandStyle& Hands() const { return hands_; }
@@ -46,6 +52,7 @@ public:
     // True from StartClock on: the shared tick redraws it whenever it is on screen.
     bool Started() const { return started_; }
     // Both are Format_ARGB32_Premultiplied once drawn; transparent where the face is not painted.
+    // They have the screen's device pixel ratio: 120 × 120 pixels at 100 %, 240 × 240 at 200 %.
     const QImage& WorkingImage() const { return working_.Image(); }
     const QImage& CacheImage() const { return cache_.Image(); }
 
@@ -64,16 +71,20 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
-    void composeMinute(const ClockFields& fields);
+    void composeMinute(const ClockFields& fields, const QDate& date);
+    void showDayLine(const ClockFields& fields, const QDate& date);
     void drawDateBox(QImage& target, const ClockFields& fields) const;
     void drawTaperedHand(QImage& target, int v, int length, QRgb colour) const;
     void drawSecondHand(QImage& target, int second) const;
     void showCityName(const QString& city);
-    // Name and description (city, time of day, date) for screen readers, each minute.
+    // Name and description (city, time of day, date) for screen readers and the tooltip (the
+    // whole date with the lunar one), each minute.
     void describeForScreenReaders(const QDateTime& clockTime);
 
     CDCBuffer working_;
     CDCBuffer cache_;
+    // The device pixel ratio both buffers are drawn for.
+    qreal ratio_ = 1;
     int cachedMinute_ = -1;
     // The second the working picture shows; -1 when it must be painted whole.
     int shownSecond_ = -1;
@@ -82,4 +93,5 @@ private:
     ClockRecord clock_;
     ZoneClock zone_ = ZoneClock::Local();
     QString cityName_;
+    std::optional<bool> lunarDayLine_;
 };

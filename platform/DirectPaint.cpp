@@ -68,7 +68,7 @@ bool PutOnWindow(QWidget* widget, const QImage& image, const QRegion& region) {
     const QWidget* top = widget->window();
     const QWindow* handle = top->windowHandle();
     if (!handle || !handle->isExposed() || handle->devicePixelRatio() != 1.0 ||
-        image.format() != QImage::Format_RGB32)
+        image.devicePixelRatio() != 1.0 || image.format() != QImage::Format_RGB32)
         return false;
     X11Target& t = target();
     if (!t.rgb32Fits)

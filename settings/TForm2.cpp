@@ -1,7 +1,9 @@
 #include "settings/TForm2.h"
 
 #include "app/Autostart.h"
+#include "app/BossKey.h"
 #include "app/Desktop.h"
+#include "app/DisplayChoices.h"
 #include "app/Option.h"
 #include "app/TForm1.h"
 #include "app/WindowLook.h"
@@ -137,7 +139,10 @@ void TForm2::createControls() {
     if (const TForm1* main = mainForm(); main && main->hasDesktop()) {
         if (const QString hint = main->desktop().bossKeyHint(); !hint.isEmpty()) {
             Label6->setText(hint);
-            Label6->resize(Label6->sizeHint().width(), Label6->height());
+            // Two lines when the key is taken: they fit above the password row.
+            const QSize needed = Label6->sizeHint();
+            Label6->setGeometry(380, needed.height() > 20 ? 72 : 82, needed.width(),
+                                std::max(20, needed.height()));
             Label6->setToolTip(main->desktop().bossKeyHintDetail());
         }
     }
@@ -158,6 +163,9 @@ void TForm2::createControls() {
     Label3 = label("Label3", "隐藏运行", QRect(270, 200, 90, 20));
     CheckBox_start_bs = check("CheckBox_start_bs", QRect(380, 200, 18, 20));
     Label1 = label("Label1", "程序开启报时", QRect(400, 200, 110, 20));
+    CheckBox_lunar = check("CheckBox_lunar", QRect(520, 200, 18, 20));
+    Label_lunar = label("Label_lunar", "显示农历", QRect(540, 200, 70, 20));
+    Label_lunar->setBuddy(CheckBox_lunar);
 
     Label8 = label("Label8", "报时", QRect(32, 244, 84, 20));
     ComboBox_bslist = named(new QComboBox(this), "ComboBox_bslist", QRect(120, 242, 180, 24));
@@ -232,10 +240,14 @@ void TForm2::FormCreate() {
         settings->chimeMode >= 0 && settings->chimeMode < ComboBox_bslist->count();
     ComboBox_bslist->setCurrentIndex(knownChime ? settings->chimeMode : -1);
     loadQuietHours(*settings);
+    CheckBox_lunar->setChecked(DisplayChoices::fromWord(settings->reservedWord2).lunarDayLine);
     loadVoice();
     Edit1->setText(fieldText(settings->localClock.city));
     FrameClock_local->SetupLocalClock(settings->localClock);
     FrameClock_local->StartClock();
+    // The dialog's clock shows the choice at once; the others follow when it is saved.
+    connect(CheckBox_lunar, &QCheckBox::toggled, FrameClock_local,
+            [this](bool on) { FrameClock_local->ShowLunarDayLine(on); });
     for (const auto& clock : settings->extraClocks)
         AddRow(clock.get());
     CheckBox_start_bs->setChecked(settings->startAnnounce != 0);
@@ -276,6 +288,7 @@ void TForm2::BitBtn5Click() {
     Option* settings = option();
     if (!settings || !SelectClock(this, settings->localClock, databasePath_))
         return;
+    settings->Changed();
     FrameClock_local->SetupLocalClock(settings->localClock);
     // The field names the user's zone, so it follows the new one.
     Edit1->setText(fieldText(settings->localClock.city));
@@ -299,6 +312,8 @@ void TForm2::BitBtn6Click() {
     // The record is the one the settings list holds: the change is made there at once.
     if (!SelectClock(this, *record, databasePath_))
         return;
+    if (Option* settings = option())
+        settings->Changed();
     ListView_ChiGu->item(row, 0)->setText(fieldText(record->city));
     ListView_ChiGu->item(row, 1)->setText(offsetNowText(*record, cities_));
 }
@@ -367,16 +382,27 @@ void TForm2::SpeedButton2Click() {
     if (ComboBox_bslist->currentIndex() >= 0)
         settings->chimeMode = ComboBox_bslist->currentIndex();
     saveQuietHours(*settings);
+    DisplayChoices display = DisplayChoices::fromWord(settings->reservedWord2);
+    display.lunarDayLine = CheckBox_lunar->isChecked();
+    settings->reservedWord2 = DisplayChoices::storedWord(settings->reservedWord2, display);
     saveVoice();
 
+    const QString keyBefore =
+        bossKeyDisplayName(settings->bossKeyName, settings->altFlag == 1, settings->ctrlFlag == 1);
     settings->altFlag = checkBox_hookAlt->isChecked() ? 1 : 0;
     settings->ctrlFlag = checkBox_hookCtrl->isChecked() ? 1 : 0;
     if (comboBox_hookkey->currentIndex() >= 0)
         settings->bossKeyName = comboBox_hookkey->currentText();
     settings->UpdateBossKeyCode();
     // The main window grabs the boss key from FormCreate on; the new key works at once.
-    if (TForm1* main = mainForm(); main && main->hasDesktop())
+    if (TForm1* main = mainForm(); main && main->hasDesktop()) {
         main->desktop().ReinstallBossKeyHook();
+        // The dialog's hint said so already for the key it opened with.
+        const QString keyNow = bossKeyDisplayName(settings->bossKeyName, settings->altFlag == 1,
+                                                  settings->ctrlFlag == 1);
+        if (main->desktop().bossKeyTaken() && keyNow != keyBefore)
+            ShowMessage(main->desktop().bossKeyTakenMessage());
+    }
 
     UpdateStartupShortcut(settings->autoStart, QCoreApplication::applicationFilePath());
 
@@ -396,6 +422,7 @@ void TForm2::SpeedButton2Click() {
     added_.clear();
 
     settings->startAnnounce = CheckBox_start_bs->isChecked() ? 1 : 0;
+    settings->Changed();
     confirmed_ = 1;
     accept();
 }

@@ -1,5 +1,6 @@
 // The settings dialog's voice: which voice speaks, with a preview before saving.
 #include "app/AppPaths.h"
+#include "app/ConfigSaver.h"
 #include "settings/TForm2.h"
 #include "speech/SpeakTime.h"
 #include "speech/TalkThread.h"
@@ -33,8 +34,10 @@ void TForm2::loadVoice() {
 
 void TForm2::saveVoice() const {
     const QString name = ComboBox_voice->currentData().toString();
-    if (!name.isEmpty() && name != ChosenVoice(DataFolder()))
-        ChooseVoice(DataFolder(), name);
+    int error = 0;
+    if (!name.isEmpty() && name != ChosenVoice(DataFolder()) &&
+        !ChooseVoice(DataFolder(), name, &error))
+        reportSaveFailure(QStringLiteral("语音选择"), VoiceProfilePath(), error);
 }
 
 void TForm2::BitBtn_listenClick() {

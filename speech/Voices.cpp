@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
+
 namespace {
 bool hasVoiceFiles(const QString& folder) {
     for (const char* file : {"/voxlet.lib", "/voxlet.ndx", "/voxletabc.lib"}) {
@@ -14,6 +18,24 @@ bool hasVoiceFiles(const QString& folder) {
             return false;
     }
     return true;
+}
+// The engine does not say why it could not write its profile: the folder is asked the same.
+int profileWriteError() {
+    const QString path = VoiceProfilePath();
+    if (QFileInfo(path).isDir())
+        return EISDIR;
+    QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return errno;
+    const QByteArray block(4096, '\0');
+    int error =
+        ::write(fd, block.constData(), size_t(block.size())) == block.size() && ::fsync(fd) == 0
+            ? EIO
+            : errno;
+    ::close(fd);
+    ::unlink(temp.constData());
+    return error;
 }
 } // namespace
 
@@ -51,8 +73,18 @@ QString ChosenVoice(const QString& dataFolder) {
     return DefaultVoice();
 }
 
-void ChooseVoice(const QString& dataFolder, const QString& name) {
+QString VoiceProfilePath() {
+    return QFile::decodeName(voxlet::profilePath("voxlet.ini").c_str());
+}
+
+bool ChooseVoice(const QString& dataFolder, const QString& name, int* error) {
     const QString folder = VoiceFolder(dataFolder, name);
-    if (hasVoiceFiles(folder))
-        _talk_open(QFile::encodeName(folder).constData());
+    if (!hasVoiceFiles(folder))
+        return true; // nothing to store: the voice is not there
+    _talk_open(QFile::encodeName(folder).constData());
+    if (ChosenVoice(dataFolder) == name)
+        return true;
+    if (error)
+        *error = profileWriteError();
+    return false;
 }

@@ -16,5 +16,9 @@ QString VoiceFolder(const QString& dataFolder, const QString& name);
 // The voice the profile names; the default one when it names the data folder's own files or a
 // voice whose files are missing.
 QString ChosenVoice(const QString& dataFolder);
-// Stores the voice in the profile and speaks with it from now on.
-void ChooseVoice(const QString& dataFolder, const QString& name);
+// Stores the voice in the profile and speaks with it from now on. False when the profile
+// does not name it afterwards (it could not be written), with the system's error number in
+// *error when asked.
+bool ChooseVoice(const QString& dataFolder, const QString& name, int* error = nullptr);
+// The speech engine's profile, voxlet.ini.
+QString VoiceProfilePath();

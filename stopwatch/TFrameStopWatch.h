@@ -46,7 +46,8 @@ public:
 
     bool Running() const { return running_; }
     StopWatchTime Time() const { return time_; }
-    // What the display shows, or will show once its window is on screen again.
+    // What the display shows, or will show once its window is on screen again. It has the
+    // screen's device pixel ratio: 316 × 43 pixels at 100 %, twice that at 200 %.
     const QImage& Canvas() const { return canvas_; }
     // For the next Start.
     void SetClock(MillisecondClock clock) { clock_ = std::move(clock); }
@@ -62,6 +63,8 @@ private:
     // The countdown reached zero: the run ends here and the owner hears of it.
     void finish();
     void armEnd();
+    // A canvas for the screen's device pixel ratio, when that is not the one it has.
+    void fitCanvasToScreen();
 
     std::optional<StopWatchTicker> ticker_;
     StopWatchOBJ painter_;

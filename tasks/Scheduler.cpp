@@ -1,6 +1,7 @@
 #include "tasks/Scheduler.h"
 
 #include "app/DateText.h"
+#include "tasks/LunarRepeat.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -27,6 +28,13 @@ QTime outOfGap(const QDate& day, const QTime& set, const QTimeZone& zone) {
             return gapEnd.date() == day ? gapEnd.time() : QTime(23, 59, 59, 999);
     }
     return set;
+}
+
+// Fired: a lunar yearly task waits for next year's day at once, so that a file written now
+// holds it.
+void markFired(_RecordStruct& task, const QDate& today) {
+    task.fired = 1;
+    moveToNextLunarDate(task, today.addDays(1));
 }
 
 bool dayMatches(const _RecordStruct& task, const QDate& today) {
@@ -144,23 +152,37 @@ bool RunSchedulerTick(const std::vector<std::unique_ptr<_RecordStruct>>& tasks,
             parseShortDate(fieldText(task.lastDate)) != now.date()) {
             task.fired = 0;
             setFieldText(task.lastDate, today);
+            if (actions.changed)
+                actions.changed(false);
+        }
+        // A lunar yearly task whose day went by unwatched is not left behind as a one-off.
+        if (const std::optional<QDate> date = taskDate(task); date && *date < now.date()) {
+            if (moveToNextLunarDate(task, now.date()) && actions.changed)
+                actions.changed(false);
         }
         if (task.fired != 0 || !IsTaskDue(task, now))
             continue;
+        // The firing is kept before its effect shows: an end of the program right after it
+        // must not fire the task again at the next start.
+        const auto fire = [&] {
+            markFired(task, now.date());
+            if (actions.changed)
+                actions.changed(true);
+        };
         switch (task.taskType) {
         case TaskSound:
         case TaskText:
-            task.fired = 1;
+            fire();
             actions.openReminder(task);
             break;
         case TaskShutdown:
-            task.fired = 1;
+            fire();
             actions.shutdownComputer();
             return true;
         case TaskProgram:
             // A missing program is tried again on every tick of its window.
             if (actions.programExists(fieldText(task.programPath))) {
-                task.fired = 1;
+                fire();
                 actions.startProgram(task);
             }
             break;
@@ -169,6 +191,14 @@ bool RunSchedulerTick(const std::vector<std::unique_ptr<_RecordStruct>>& tasks,
         }
     }
     return false;
+}
+
+void MoveMissedLunarTasks(const std::vector<std::unique_ptr<_RecordStruct>>& tasks,
+                          const std::vector<MissedTask>& missed, const QDate& today) {
+    for (const MissedTask& m : missed) {
+        if (m.index < tasks.size())
+            moveToNextLunarDate(*tasks[m.index], std::max(m.due.date().addDays(1), today));
+    }
 }
 
 void RunTaskLate(const _RecordStruct& task, const TaskActions& actions) {

@@ -44,6 +44,11 @@ struct MissedTask {
 std::vector<MissedTask> FindMissedTasks(const std::vector<std::unique_ptr<_RecordStruct>>& tasks,
                                         const QDateTime& since, const QDateTime& now);
 
+// Lunar yearly tasks among the missed ones move on to their next occurrence that has not
+// passed (today's still counts), whether or not they are run late.
+void MoveMissedLunarTasks(const std::vector<std::unique_ptr<_RecordStruct>>& tasks,
+                          const std::vector<MissedTask>& missed, const QDate& today);
+
 // What firing a task does outside the task list.
 struct TaskActions {
     std::function<void(const _RecordStruct&)> openReminder;
@@ -51,6 +56,9 @@ struct TaskActions {
     std::function<void()> shutdownComputer;
     std::function<bool(const QString& path)> programExists;
     std::function<void(const _RecordStruct&)> startProgram;
+    // A task's fields changed: it fired (firing true; its effect follows at once and must
+    // find the record saved) or its day was renewed.
+    std::function<void(bool firing)> changed;
 };
 
 // Runs a missed task late, as its window would have: a reminder opens, a program starts when
@@ -58,7 +66,8 @@ struct TaskActions {
 void RunTaskLate(const _RecordStruct& task, const TaskActions& actions);
 
 // One tick over the whole list, in order: renews the day of clock-time tasks and fires the
-// due ones. Returns true when a shutdown task fired, so the program must end now.
+// due ones; a lunar yearly task moves to next year's day when it fires, or when its day
+// passed unwatched. Returns true when a shutdown task fired, so the program must end now.
 bool RunSchedulerTick(const std::vector<std::unique_ptr<_RecordStruct>>& tasks,
                       const QDateTime& now, const TaskActions& actions);
 

@@ -208,8 +208,12 @@ void TForm4::BitBtn9Click() {
     }
     // The row shows the listed record itself, so a confirmed change is in effect at once.
     _RecordStruct& task = *rows_[size_t(row)].task;
-    if (editTask(task, TForm3::ChangeTask))
+    if (editTask(task, TForm3::ChangeTask)) {
         UpdateTaskRow(task);
+        // The listed task is in effect at once, so it is kept at once.
+        if (Option* settings = option())
+            settings->Changed();
+    }
 }
 
 void TForm4::ListView1DblClick() {
@@ -268,5 +272,7 @@ bool OpenTaskList(QWidget* owner) {
     int confirmed = 0;
     TForm4 dialog(owner, settings->tasks, confirmed);
     dialog.exec();
+    if (confirmed == 1 && option() == settings)
+        settings->Changed();
     return confirmed == 1;
 }

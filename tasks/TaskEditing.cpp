@@ -1,15 +1,19 @@
 #include "tasks/TaskEditing.h"
 
+#include "app/AtomicFile.h"
 #include "app/DateText.h"
+#include "calendar/ChineseCalendar.h"
 #include "tasks/ScheduleText.h"
 #include "tasks/Scheduler.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace {
 constexpr qint64 kMsPerSecond = 1000;
@@ -56,6 +60,38 @@ QString runTimeForeverHelp() {
     return QStringLiteral("？累计运行到给定时长，触发定时任务，程序退出再次开启，时间累计计算。");
 }
 
+std::vector<LunarRepeat> lunarMonthChoices(const QDate& today,
+                                           const std::optional<LunarRepeat>& held) {
+    std::vector<int> leapMonths;
+    if (const std::optional<LunarDate> lunar = ChineseCalendar::toLunar(today)) {
+        for (int year : {lunar->year, lunar->year + 1}) {
+            if (const int leap = ChineseCalendar::leapMonth(year); leap > 0)
+                leapMonths.push_back(leap);
+        }
+    }
+    if (held && held->leap)
+        leapMonths.push_back(held->month);
+    std::vector<LunarRepeat> months;
+    for (int month = 1; month <= 12; ++month) {
+        months.push_back({month, 1, false});
+        if (std::find(leapMonths.begin(), leapMonths.end(), month) != leapMonths.end())
+            months.push_back({month, 1, true});
+    }
+    return months;
+}
+
+QDate firstLunarOccurrence(const LunarRepeat& lunar, const QTime& setTime, int graceMinutes,
+                           const QDateTime& now) {
+    _RecordStruct probe;
+    setFieldText(probe.timeText, timeText(setTime));
+    probe.graceMinutes = graceMinutes;
+    QDate from = now.date();
+    const std::optional<ClockWindow> window = clockWindow(probe, from, now.timeZone());
+    if (window && now.time() > window->end)
+        from = from.addDays(1);
+    return lunar.next(from);
+}
+
 _RecordStruct confirmedTask(const _RecordStruct& copy, const EditorChoice& c,
                             const QDateTime& now) {
     _RecordStruct t = copy;
@@ -91,6 +127,15 @@ _RecordStruct confirmedTask(const _RecordStruct& copy, const EditorChoice& c,
     t.fired = 0;
     t.savedAt = toDateTimeValue(now);
     setFieldText(t.lastDate, formatShortDate(now.date()));
+    if (c.clockTime && c.clockRepeat == RepeatOnDate && c.lunar) {
+        c.lunar->encode(t.reserved2);
+        const QDate first = firstLunarOccurrence(*c.lunar, c.setTime, c.graceMinutes, now);
+        if (first.isValid())
+            setFieldText(t.dateText, formatShortDate(first));
+    } else if (LunarRepeat::decode(t.reserved2)) {
+        // Our own bytes, no longer meant; anything else there is kept as it was.
+        std::memset(t.reserved2, 0, sizeof(t.reserved2));
+    }
     return t;
 }
 
@@ -183,21 +228,27 @@ QStringList soundFileNames(const QString& folder) {
     return names;
 }
 
-bool copyFileIntoFolder(const QString& source, const QString& folder) {
+bool copyFileIntoFolder(const QString& source, const QString& folder, QString* why) {
+    const auto fail = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (!QFileInfo(folder).isDir())
+        return fail(QString::fromLocal8Bit(std::strerror(ENOENT)));
     QFile in(source);
-    if (!QFileInfo(folder).isDir() || !in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(QDir(folder).filePath(QFileInfo(source).fileName()));
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 16);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(in.errorString());
+    const QByteArray data = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return fail(in.errorString());
+    int error = 0;
+    if (!writeFileAtomically(QDir(folder).filePath(QFileInfo(source).fileName()), data,
+                             QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                 QFileDevice::ReadGroup | QFileDevice::ReadOther,
+                             &error))
+        return fail(QString::fromLocal8Bit(std::strerror(error)));
+    return true;
 }
 
 bool sameFolder(const QString& a, const QString& b) {

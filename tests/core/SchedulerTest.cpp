@@ -468,3 +468,45 @@ TEST(WallClockAlarm, ArmsARealtimeTimerThatIsCancelledWhenTheClockIsSet) {
     WallClockAlarm alarm;
     EXPECT_TRUE(alarm.IsWatching());
 }
+
+TEST_F(Scheduler, EachFiringIsToldBeforeItsEffectAndTheDaysRenewalToo) {
+    std::vector<std::unique_ptr<_RecordStruct>> tasks;
+    for (int type : {TaskText, TaskProgram, TaskShutdown}) {
+        tasks.push_back(std::make_unique<_RecordStruct>(clockTask("08:00:00", 5)));
+        tasks.back()->taskType = type;
+        setFieldText(tasks.back()->lastDate, formatShortDate(kMonday));
+    }
+    // What each call saw: a change told, with the fired flags then, or an effect.
+    std::vector<QString> log;
+    const auto flags = [&] {
+        QString f;
+        for (const auto& t : tasks)
+            f += QString::number(t->fired);
+        return f;
+    };
+    TaskActions actions;
+    actions.changed = [&](bool firing) {
+        log.push_back((firing ? QStringLiteral("fired ") : QStringLiteral("renewed ")) + flags());
+    };
+    actions.openReminder = [&](const _RecordStruct&) { log.push_back(QStringLiteral("reminder")); };
+    actions.programExists = [](const QString&) { return true; };
+    actions.startProgram = [&](const _RecordStruct&) { log.push_back(QStringLiteral("program")); };
+    actions.shutdownComputer = [&] { log.push_back(QStringLiteral("shutdown")); };
+
+    EXPECT_TRUE(RunSchedulerTick(tasks, at(kMonday, 8, 0, 30), actions));
+    const std::vector<QString> fired = {QStringLiteral("fired 100"), QStringLiteral("reminder"),
+                                        QStringLiteral("fired 110"), QStringLiteral("program"),
+                                        QStringLiteral("fired 111"), QStringLiteral("shutdown")};
+    EXPECT_EQ(log, fired);
+
+    log.clear();
+    EXPECT_FALSE(RunSchedulerTick(tasks, at(kMonday, 8, 1), actions));
+    EXPECT_TRUE(log.empty()) << "nothing changed, nothing told";
+
+    // The next day's first tick renews each task's day: a change to keep.
+    EXPECT_FALSE(RunSchedulerTick(tasks, at(kMonday.addDays(1), 0, 0, 0), actions));
+    const std::vector<QString> renewed = {QStringLiteral("renewed 011"),
+                                          QStringLiteral("renewed 001"),
+                                          QStringLiteral("renewed 000")};
+    EXPECT_EQ(log, renewed);
+}

@@ -39,18 +39,13 @@ protected:
         out =
             qEnvironmentVariable("TIKKO_MANUAL_SHOTS", screenshotDir() + QStringLiteral("/manual"));
         ASSERT_TRUE(QDir().mkpath(out));
-        wm = x.startWindowManager();
-        ASSERT_TRUE(wm) << "openbox did not start";
+        ASSERT_TRUE(x.startWindowManager()) << "openbox did not start";
         writeConfig();
     }
     void TearDown() override {
         if (HasFailure())
             x.screenshot(out + QStringLiteral("/failed.png"));
         endProgram(program);
-        if (wm) {
-            wm->terminate();
-            wm->waitForFinished(10000);
-        }
     }
 
     void writeConfig() {
@@ -143,7 +138,6 @@ protected:
     }
 
     XSession x;
-    std::unique_ptr<QProcess> wm;
     QString out;
     QStringList shots;
     std::unique_ptr<QProcess> program;

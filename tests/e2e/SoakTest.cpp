@@ -2,6 +2,7 @@
 // that are snoozed once and then acknowledged, and stopwatch and countdown windows opened
 // and closed every hour. It must not crash, must fire every reminder once and must end
 // cleanly. Resident memory is sampled every half hour of program time and written out.
+// Then a day with the program killed and restarted at random moments.
 //
 // TIKKO_SOAK_HOURS (default 1) sets the length in program hours; bench/soak.sh runs a whole
 // day and judges the memory curve.
@@ -20,12 +21,16 @@
 #include <QFileInfo>
 #include <QPoint>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QThread>
+#include <QtEndian>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <set>
+
+#include <csignal>
 
 namespace {
 constexpr int kSpeed = 60; // a program hour takes a real minute
@@ -288,4 +293,116 @@ TEST_F(Soak, RunsForHoursWithRemindersChimeAndWatches) {
                 out.write(
                     QStringLiteral("%1\t%2\n").arg(kStart.secsTo(when) / 60).arg(kib).toUtf8());
     }
+}
+
+// A day on a fast clock with the program killed at random moments and started again at once,
+// as a crash or a power cut would: every reminder fires exactly once across the restarts when
+// a run covered part of its window, never twice, and every confirmed change is still there.
+TEST_F(Soak, RandomKillsOverADayFireEachReminderOnceAndLoseNothingConfirmed) {
+    constexpr int kDaySpeed = 720; // the day in two real minutes
+    constexpr int kGraceMinutes = 30;
+    const QDateTime dayStart = kStart.addSecs(-12 * 3600 + 19 * 60); // 00:20
+    const QDateTime dayEnd = dayStart.addSecs(23 * 3600 + 20 * 60);  // 23:40
+    const QString media = x.homeDir() + QStringLiteral("/media");
+    ASSERT_TRUE(QDir().mkpath(media));
+    ConfigBytes b;
+    b.passwordHeader(0, QString()).clock(8, 0, QStringLiteral("亚洲,中国,Guangzhou 广州"), 5);
+    b.i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).bossKey(QStringLiteral("Esc")); // no chime
+    b.i32(0).i32(0).i32(23);
+    for (int hour = 1; hour < 24; ++hour) {
+        ConfigBytes::Task t;
+        t.type = 0;
+        t.sound = soundName(hour, 0);
+        t.time = QStringLiteral("%1:00:00").arg(hour, 2, 10, QLatin1Char('0'));
+        t.grace = kGraceMinutes;
+        b.task(t);
+        QFile sound(media + QLatin1Char('/') + t.sound);
+        ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
+        sound.write(tinyWave());
+    }
+    b.i32(0).i32(0);
+    QFile f(x.homeDir() + QStringLiteral("/config.bin"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b.data);
+    f.close();
+    const auto topmostOnDisk = [&] {
+        QFile c(x.homeDir() + QStringLiteral("/config.bin"));
+        const QByteArray bytes = c.open(QIODevice::ReadOnly) ? c.readAll() : QByteArray();
+        return bytes.size() < 4 ? -1
+                                : qFromLittleEndian<int32_t>(bytes.constData() + bytes.size() - 4);
+    };
+
+    // One timeline for every run: a restart goes on where the killed run was.
+    QElapsedTimer real;
+    real.start();
+    const auto now = [&] { return dayStart.addMSecs(real.elapsed() * kDaySpeed); };
+    struct Run {
+        QDateTime from, to; // program time, from the window's showing to the kill
+    };
+    std::vector<Run> runs;
+    int topmost = 0, kills = 0;
+    while (now() < dayEnd) {
+        program =
+            x.startProgramAt(now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), kDaySpeed);
+        const QString main = x.waitForWindow(QStringLiteral("Tikko定时提醒"), program->processId());
+        ASSERT_FALSE(main.isEmpty()) << "no window after restart " << kills;
+        Run run{now(), {}};
+        // Every other run confirms a change: 最顶层显示 from the menu.
+        if (kills % 2 == 0) {
+            topmost = 1 - topmost;
+            ASSERT_TRUE(waitFor([&] {
+                // Reminders and the list of missed ones stay on top of the menu button:
+                // reminders are answered "我知道了" (a close would snooze them), the list closed.
+                for (const QString& w :
+                     x.visibleWindows(QStringLiteral("提醒"), program->processId()))
+                    x.click(w, QPoint(382, 120));
+                for (const QString& w :
+                     x.visibleWindows(QStringLiteral("错过的提醒"), program->processId()))
+                    x.closeWindow(w);
+                x.click(main, QPoint(x.windowSize(main).width() - 23, 20));
+                x.xdotool(QStringList{QStringLiteral("key")} +
+                          QStringList(8, QStringLiteral("Down")) +
+                          QStringList{QStringLiteral("Return")});
+                return waitFor([&] { return topmostOnDisk() == topmost; }, 3000);
+            })) << "最顶层显示 was not kept";
+        }
+        QDeadlineTimer alive(1000 + QRandomGenerator::global()->bounded(5000));
+        waitFor([&] { return alive.hasExpired() || program->state() != QProcess::Running; }, 10000);
+        ASSERT_EQ(program->state(), QProcess::Running) << "the program died by itself";
+        ::kill(pid_t(program->processId()), SIGKILL);
+        ASSERT_TRUE(waitForExit(*program));
+        run.to = now();
+        runs.push_back(run);
+        ++kills;
+        EXPECT_EQ(topmostOnDisk(), topmost) << "a confirmed change was lost by kill " << kills;
+    }
+    program.reset();
+
+    std::map<QString, int> plays;
+    for (const CapturedSound& s : sounds())
+        if (s.kind == "async")
+            ++plays[QFileInfo(QString::fromStdString(s.source)).fileName()];
+    // A run that saw a few ticks of a window fires it; a start and a kill need a little time.
+    const auto covered = [&](const QDateTime& open, const QDateTime& close) {
+        for (const Run& r : runs) {
+            const QDateTime from = std::max(r.from.addSecs(60), open);
+            const QDateTime to = std::min(r.to.addSecs(-120), close);
+            if (from.secsTo(to) >= 120)
+                return true;
+        }
+        return false;
+    };
+    int mustFire = 0;
+    for (int hour = 1; hour < 24; ++hour) {
+        const QDateTime open(dayStart.date(), QTime(hour, 0));
+        const int count = plays[soundName(hour, 0)];
+        EXPECT_LE(count, 1) << "the reminder of " << hour << ":00 fired twice";
+        if (covered(open, open.addSecs(kGraceMinutes * 60))) {
+            ++mustFire;
+            EXPECT_EQ(count, 1) << "the reminder of " << hour << ":00 did not fire";
+        }
+    }
+    std::printf("%d kills over the day; %d reminders had a run in their window\n", kills, mustFire);
+    EXPECT_GE(kills, 10);
+    EXPECT_GE(mustFire, 10);
 }

@@ -69,7 +69,7 @@ TEST_F(Startup, SecondCopySaysSoAndEnds) {
         return second->waitForFinished(500);
     })) << "the second copy did not end";
     EXPECT_EQ(second->exitCode(), 0);
-    EXPECT_EQ(readFile(configPath()).size(), 382) << "the refused copy writes what it read";
+    EXPECT_FALSE(QFile::exists(configPath())) << "the refused copy writes nothing";
 
     // The first copy goes on.
     EXPECT_EQ(first->state(), QProcess::Running);

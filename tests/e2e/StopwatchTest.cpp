@@ -42,8 +42,7 @@ class RunningStopwatch : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(x.ok());
-        wm = x.startWindowManager();
-        ASSERT_TRUE(wm) << "openbox did not start";
+        ASSERT_TRUE(x.startWindowManager()) << "openbox did not start";
         ConfigBytes b;
         b.passwordHeader(0, QString()).clock(8, 0, QStringLiteral("亚洲,中国,Guangzhou 广州"), 5);
         b.i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).bossKey(QStringLiteral("Esc"));
@@ -72,10 +71,6 @@ protected:
         if (program) {
             program->terminate();
             waitForExit(*program);
-        }
-        if (wm) {
-            wm->terminate();
-            wm->waitForFinished(10000);
         }
     }
 
@@ -112,7 +107,6 @@ protected:
 
     XSession x;
     ScratchDir scratch;
-    std::unique_ptr<QProcess> wm;
     std::unique_ptr<QProcess> program;
 };
 } // namespace

@@ -21,7 +21,14 @@ public:
     XSession& operator=(const XSession&) = delete;
 
     bool ok() const { return !display_.isEmpty(); }
+    // Ends the X server under the programs on it, as a crash or a log-out would.
+    void stopServer();
     QString display() const { return display_; }
+
+    // Starts openbox with its default configuration on this display and waits until it
+    // manages windows (it has set _NET_SUPPORTING_WM_CHECK on the root); true then. It ends
+    // with the session.
+    bool startWindowManager();
 
     // Environment for programs on this display: temporary home, config and runtime folders
     // (shared by all programs of the session), captured sound.
@@ -29,13 +36,10 @@ public:
     QString homeDir() const;
     QString captureDir() const;
 
-    // Starts openbox on this display and waits until it manages windows; null when it did not
-    // start. It ends with the returned process.
-    std::unique_ptr<QProcess> startWindowManager() const;
-
-    // Starts TikkoTimer from the build's program folder.
+    // Starts TikkoTimer from the build's program folder. Its standard error is passed on, or
+    // kept for readAllStandardError() when asked.
     std::unique_ptr<QProcess> startProgram(const QProcessEnvironment& extra = {},
-                                           const QStringList& args = {});
+                                           const QStringList& args = {}, bool keepErrors = false);
     // Runs TikkoTimer with the arguments to its end, as a second start from a shell would;
     // env empty: this session's environment. exitCode is -1 when it did not end normally.
     struct Outcome {
@@ -43,6 +47,9 @@ public:
         QString out, err;
     };
     Outcome runProgram(const QStringList& args, QProcessEnvironment env = {}) const;
+    // The same, with the wall clock at the given local time ("2027-02-06 12:00:00").
+    Outcome runProgramAt(const QString& dateTime, const QStringList& args,
+                         QProcessEnvironment env = {}) const;
     // The same, with its clock starting at the given local time ("2026-12-11 07:59:50") and
     // running on from there (libfaketime, preloaded so the process keeps its own pid). With a
     // speed above 1 every clock, timer and wait of the program runs that many times faster.
@@ -84,6 +91,7 @@ private:
     QString startWeston(QSize screen);
 
     QProcess server_;
+    QProcess windowManager_;
     int claimFd_ = -1;
     QString display_;
     QString root_;

@@ -6,7 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 // A Wednesday.
@@ -243,6 +249,31 @@ TEST(MediaFolder, CopyReplacesOnlyWhenComplete) {
     EXPECT_FALSE(copyFileIntoFolder(outside.file(QStringLiteral("gone.wav")), media.path()));
     EXPECT_FALSE(copyFileIntoFolder(outside.file(QStringLiteral("ding.wav")),
                                     media.file(QStringLiteral("no-such-folder"))));
+}
+
+TEST(MediaFolder, AFullDiskKeepsTheOldSoundAndSaysWhy) {
+    ScratchDir outside, media;
+    if (::geteuid() != 0 ||
+        ::mount("tmpfs", QFile::encodeName(media.path()).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "a small tmpfs needs root";
+    const auto unmount =
+        qScopeGuard([&] { ::umount2(QFile::encodeName(media.path()).constData(), MNT_DETACH); });
+    QFile old(media.file(QStringLiteral("ding.wav")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QFile big(outside.file(QStringLiteral("ding.wav")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(200000, 'n'));
+    big.close();
+
+    QString why;
+    EXPECT_FALSE(copyFileIntoFolder(big.fileName(), media.path(), &why));
+    EXPECT_EQ(why, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(media.path()).entryList(QDir::Files), QStringList{QStringLiteral("ding.wav")})
+        << "no temporary file left";
 }
 
 TEST(MediaFolder, SameFolderFollowsLinks) {
