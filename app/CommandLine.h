@@ -10,6 +10,12 @@ struct CommandLine {
     RemoteCommand command = RemoteCommand::None;
     bool help = false;
     QString unknownOption; // the first option we do not know; Qt's own single-dash ones pass
+    // --parse TEXT...: each argument after it is a sentence to read.
+    bool parse = false;
+    QStringList sentences;
+    // --remind TEXT: the arguments after it, joined by blanks, are one sentence.
+    bool remind = false;
+    QString reminder;
 };
 
 // The arguments after the program name.

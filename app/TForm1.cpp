@@ -16,6 +16,7 @@
 #include "speech/SpeakTime.h"
 #include "speech/TalkThread.h"
 #include "stopwatch/StopWatchWindows.h"
+#include "tasks/AddReminder.h"
 #include "tasks/Scheduler.h"
 #include "tasks/TForm4.h"
 #include "tasks/TFormMissed.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QThread>
 #include <QTime>
+#include <QTimeZone>
 #include <QTimer>
 #include <QToolButton>
 
@@ -356,6 +358,20 @@ void TForm1::Action_taskExecute() {
     // The program may have been ended while the list was open.
     if (!finalClosed_)
         startTaskTimer();
+}
+
+ReminderAnswer TForm1::RemindOnRequest(const QString& sentence) {
+    if (finalClosed_)
+        return failedAnswer(QStringLiteral("Tikko定时提醒正在退出，提醒没有添加。"));
+    if (settings_->promptOpen != 0)
+        return failedAnswer(QStringLiteral("密码窗口正开着：请先关掉它，再添加提醒。"));
+    if (!desktop_->PasswordGate())
+        return failedAnswer(QStringLiteral("密码不对，提醒没有添加。"));
+    if (finalClosed_)
+        return failedAnswer(QStringLiteral("Tikko定时提醒正在退出，提醒没有添加。"));
+    // Read after the password, at the moment it is added.
+    return addReminder(settings_->tasks, sentence, QDateTime::currentDateTime(),
+                       QTimeZone::systemTimeZone());
 }
 
 void TForm1::Action_settingsExecute() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class DesktopIntegration;
+struct ReminderAnswer;
 class InstanceLock;
 class Option;
 class QMenu;
@@ -44,6 +45,10 @@ public:
     // From FormCreate on.
     bool hasDesktop() const { return desktop_ != nullptr; }
     DesktopIntegration& desktop() const { return *desktop_; }
+
+    // A reminder in one sentence from outside (--remind): read now and added to the task
+    // list, behind the password that guards the tasks.
+    ReminderAnswer RemindOnRequest(const QString& sentence);
 
     // The chime's decision for one tick at the given time; speaks when it says so.
     void ChimeTick(const QTime& now);

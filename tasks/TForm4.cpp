@@ -143,8 +143,10 @@ void TForm4::fitColumns() {
 
 void TForm4::FormCreate() {
     Label_count1->clear();
-    for (const auto& task : tasks_)
+    for (const auto& task : tasks_) {
         AddTaskRow(task.get());
+        opened_.push_back(task.get());
+    }
 }
 
 void TForm4::writeRow(int row, const _RecordStruct& task, bool rewritten) {
@@ -230,7 +232,13 @@ void TForm4::BitBtn8Click() {
 
 void TForm4::SpeedButton2Click() {
     TaskList kept;
-    kept.reserve(rows_.size());
+    kept.reserve(tasks_.size() + rows_.size());
+    // A reminder added from the command line while the dialog was open has no row here, but
+    // was never deleted: it stays, after the rows.
+    TaskList addedMeanwhile;
+    for (auto& task : tasks_)
+        if (std::find(opened_.begin(), opened_.end(), task.get()) == opened_.end())
+            addedMeanwhile.push_back(std::move(task));
     for (Row& row : rows_) {
         if (row.added) {
             kept.push_back(std::move(row.added));
@@ -241,6 +249,8 @@ void TForm4::SpeedButton2Click() {
         if (listed != tasks_.end())
             kept.push_back(std::move(*listed));
     }
+    for (auto& task : addedMeanwhile)
+        kept.push_back(std::move(task));
     // Whatever is left of the old list has no row any more.
     tasks_ = std::move(kept);
     confirmed_ = 1;

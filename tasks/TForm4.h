@@ -68,6 +68,8 @@ private:
     TaskList& tasks_;
     int& confirmed_;
     std::vector<Row> rows_;
+    // The tasks listed when the dialog opened; others were added meanwhile from outside.
+    std::vector<const _RecordStruct*> opened_;
 };
 
 // Opens the task list on the tasks of the settings object, modally. True when confirmed.
