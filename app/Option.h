@@ -53,7 +53,7 @@ public:
     int32_t topmost = 0;
     int32_t transparency = 0;
     int32_t reservedWord1 = 0; // the quiet hours (app/QuietHours.h)
-    int32_t reservedWord2 = 0;
+    int32_t reservedWord2 = 0; // how the faces show the date (app/DisplayChoices.h)
     std::vector<std::unique_ptr<ClockRecord>> extraClocks;
     ClockRecord localClock;
     std::vector<std::unique_ptr<_RecordStruct>> tasks;

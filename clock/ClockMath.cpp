@@ -1,5 +1,7 @@
 #include "clock/ClockMath.h"
 
+#include "calendar/ChineseCalendar.h"
+
 #include <cmath>
 
 ClockFields clockFields(const QDateTime& clockTime) {
@@ -87,6 +89,47 @@ QString PartOfDayText(int hour) {
 
 QString DayLineText(const ClockFields& fields) {
     return QString::number(fields.day) + WeekdayText(fields.weekday) + PartOfDayText(fields.hour);
+}
+
+QString LunarDayLineText(const QDate& date) {
+    const std::optional<LunarDate> lunar = ChineseCalendar::toLunar(date);
+    if (!lunar)
+        return QString();
+    const QStringList festivals = ChineseCalendar::festivals(date);
+    return festivals.isEmpty() ? ChineseCalendar::dayName(lunar->day) : festivals.first();
+}
+
+QString DayLineText(const ClockFields& fields, const QDate& date) {
+    const QString lunar = LunarDayLineText(date);
+    return lunar.isEmpty() ? DayLineText(fields) : DayLineText(fields) + QLatin1Char(' ') + lunar;
+}
+
+QString CompactDayLineText(const ClockFields& fields, const QDate& date) {
+    QString line = DayLineText(fields, date);
+    line.replace(QStringLiteral("星期天"), QStringLiteral("周日"));
+    line.replace(QStringLiteral("星期"), QStringLiteral("周"));
+    return line;
+}
+
+QString DateDescription(const QDate& date) {
+    static const char16_t weekdays[] = u"日一二三四五六";
+    QString text = QStringLiteral("%1年%2月%3日 星期%4")
+                       .arg(date.year())
+                       .arg(date.month())
+                       .arg(date.day())
+                       .arg(QChar(weekdays[date.dayOfWeek() % 7]));
+    const std::optional<LunarDate> lunar = ChineseCalendar::toLunar(date);
+    if (!lunar)
+        return text;
+    text += QStringLiteral(" 农历") + ChineseCalendar::dateText(*lunar);
+    QStringList marks = ChineseCalendar::festivals(date);
+    // 清明 and 冬至 are festivals and solar terms at once: named once.
+    const QString term = ChineseCalendar::solarTerm(date);
+    if (!term.isEmpty() && !marks.contains(term))
+        marks.prepend(term);
+    for (const QString& mark : marks)
+        text += QLatin1Char(' ') + mark;
+    return text;
 }
 
 QPoint DateBoxPosition(int face) {

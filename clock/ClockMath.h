@@ -61,6 +61,16 @@ QString WeekdayText(int weekday);
 QString PartOfDayText(int hour);
 // "6号 星期一 上午"
 QString DayLineText(const ClockFields& fields);
+// The day line with the lunar calendar: "6号 星期六 上午 初一", the festival in place of the
+// lunar day ("6号 星期六 上午 春节"); the plain line outside the calendar's range.
+QString DayLineText(const ClockFields& fields, const QDate& date);
+// The same with the weekday as "周六", for fonts too wide for the whole line.
+QString CompactDayLineText(const ClockFields& fields, const QDate& date);
+// The lunar part of that line: the day's festival, else its lunar day; empty out of range.
+QString LunarDayLineText(const QDate& date);
+// The whole date: "2027年2月6日 星期六 农历正月初一 春节", with the solar term that begins
+// that day and the festivals; without the lunar part outside the calendar's range.
+QString DateDescription(const QDate& date);
 
 // Where the date box is copied onto the face.
 QPoint DateBoxPosition(int face);

@@ -1,5 +1,7 @@
 #include "clock/TFrameClock.h"
 
+#include "app/DisplayChoices.h"
+#include "app/Option.h"
 #include "app/TextFit.h"
 #include "clock/AntialiasedLine.h"
 #include "clock/ClockPictures.h"
@@ -15,6 +17,8 @@
 #include <cstring>
 
 namespace {
+
+constexpr QRect kDayLinePlace(13, 138, 117, 13);
 
 class PaintBox : public QWidget {
 public:
@@ -99,7 +103,7 @@ TFrameClock::TFrameClock(QWidget* owner) : QFrame(owner) {
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAlignment(Qt::AlignCenter);
-    Label2->setGeometry(13, 138, 117, 13);
+    Label2->setGeometry(kDayLinePlace);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -183,7 +187,7 @@ void TFrameClock::Redraw(const QDateTime& now) {
         drawSecondHand(working_.Image(), second);
         PaintBox1->update(QRegion(left) + SecondHandRect(second));
     } else {
-        composeMinute(fields);
+        composeMinute(fields, clockTime.date());
         describeForScreenReaders(clockTime);
         drawSecondHand(working_.Image(), second);
         PaintBox1->update();
@@ -207,30 +211,54 @@ void TFrameClock::showCityName(const QString& city) {
 }
 
 void TFrameClock::describeForScreenReaders(const QDateTime& clockTime) {
-    static const char16_t weekdays[] = u"日一二三四五六";
-    const QDate date = clockTime.date();
-    const QString& city = cityName_;
+    const QString date = DateDescription(clockTime.date());
     const QString time = clockTime.toString(QStringLiteral("HH:mm"));
-    setAccessibleName(QStringLiteral("时钟 %1 %2").arg(city, time));
-    setAccessibleDescription(QStringLiteral("%1 %2年%3月%4日 星期%5 %6")
-                                 .arg(city)
-                                 .arg(date.year())
-                                 .arg(date.month())
-                                 .arg(date.day())
-                                 .arg(QChar(weekdays[date.dayOfWeek() % 7]))
-                                 .arg(time));
+    setAccessibleName(QStringLiteral("时钟 %1 %2").arg(cityName_, time));
+    setAccessibleDescription(QStringLiteral("%1 %2 %3").arg(cityName_, date, time));
+    if (toolTip() != date)
+        setToolTip(date);
 }
 
-void TFrameClock::composeMinute(const ClockFields& fields) {
+void TFrameClock::ShowLunarDayLine(std::optional<bool> on) {
+    lunarDayLine_ = on;
+    cachedMinute_ = -1;
+    if (started_)
+        Timer1Timer();
+}
+
+bool TFrameClock::LunarDayLineShown() const {
+    if (lunarDayLine_)
+        return *lunarDayLine_;
+    const Option* settings = option();
+    return settings && DisplayChoices::fromWord(settings->reservedWord2).lunarDayLine;
+}
+
+void TFrameClock::composeMinute(const ClockFields& fields, const QDate& date) {
     QImage face = facePictureOrBlank(clock_.face);
     drawDateBox(face, fields);
-    Label2->setText(DayLineText(fields));
+    showDayLine(fields, date);
     drawTaperedHand(face, fields.minute, hands_.minuteLength, hands_.minute);
     drawTaperedHand(face, HourHandValue(fields.hour, fields.minute), hands_.hourLength,
                     hands_.hour);
     toTransparent(face, cache_.Image());
     copyPicture(cache_.Image(), working_.Image());
     cachedMinute_ = fields.minute;
+}
+
+void TFrameClock::showDayLine(const ClockFields& fields, const QDate& date) {
+    if (!LunarDayLineShown()) {
+        Label2->setGeometry(kDayLinePlace);
+        Label2->setText(DayLineText(fields));
+        Label2->setToolTip(QString());
+        return;
+    }
+    // The longer line takes the frame's whole width, and a short weekday when even that is
+    // too narrow for the font; only then is it cut, and shown whole in its tooltip.
+    Label2->setGeometry(0, kDayLinePlace.y(), width(), kDayLinePlace.height());
+    QString line = DayLineText(fields, date);
+    if (Label2->fontMetrics().horizontalAdvance(line) > Label2->contentsRect().width())
+        line = CompactDayLineText(fields, date);
+    setElidedText(Label2, line);
 }
 
 void TFrameClock::drawDateBox(QImage& target, const ClockFields& fields) const {

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QRgb>
+#include <optional>
 
 class QLabel;
 class QTimer;
@@ -40,6 +41,11 @@ public:
     // Where the second hand standing at this second paints on the face.
     QRect SecondHandRect(int second) const;
 
+    // Whether the day line shows the lunar day: the settings' 显示农历 unless set here (the
+    // settings dialog shows its choice before it is saved); nothing goes back to the settings.
+    void ShowLunarDayLine(std::optional<bool> on);
+    bool LunarDayLineShown() const;
+
     const ClockRecord& FrameClockRecord() const { return clock_; }
     const HandStyle& Hands() const { return hands_; }
     int CachedMinute() const { return cachedMinute_; }
@@ -64,12 +70,14 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
-    void composeMinute(const ClockFields& fields);
+    void composeMinute(const ClockFields& fields, const QDate& date);
+    void showDayLine(const ClockFields& fields, const QDate& date);
     void drawDateBox(QImage& target, const ClockFields& fields) const;
     void drawTaperedHand(QImage& target, int v, int length, QRgb colour) const;
     void drawSecondHand(QImage& target, int second) const;
     void showCityName(const QString& city);
-    // Name and description (city, time of day, date) for screen readers, each minute.
+    // Name and description (city, time of day, date) for screen readers and the tooltip (the
+    // whole date with the lunar one), each minute.
     void describeForScreenReaders(const QDateTime& clockTime);
 
     CDCBuffer working_;
@@ -82,4 +90,5 @@ private:
     ClockRecord clock_;
     ZoneClock zone_ = ZoneClock::Local();
     QString cityName_;
+    std::optional<bool> lunarDayLine_;
 };

@@ -2,6 +2,7 @@
 
 #include "app/Autostart.h"
 #include "app/Desktop.h"
+#include "app/DisplayChoices.h"
 #include "app/Option.h"
 #include "app/TForm1.h"
 #include "app/WindowLook.h"
@@ -158,6 +159,9 @@ void TForm2::createControls() {
     Label3 = label("Label3", "隐藏运行", QRect(270, 200, 90, 20));
     CheckBox_start_bs = check("CheckBox_start_bs", QRect(380, 200, 18, 20));
     Label1 = label("Label1", "程序开启报时", QRect(400, 200, 110, 20));
+    CheckBox_lunar = check("CheckBox_lunar", QRect(520, 200, 18, 20));
+    Label_lunar = label("Label_lunar", "显示农历", QRect(540, 200, 70, 20));
+    Label_lunar->setBuddy(CheckBox_lunar);
 
     Label8 = label("Label8", "报时", QRect(32, 244, 84, 20));
     ComboBox_bslist = named(new QComboBox(this), "ComboBox_bslist", QRect(120, 242, 180, 24));
@@ -232,10 +236,14 @@ void TForm2::FormCreate() {
         settings->chimeMode >= 0 && settings->chimeMode < ComboBox_bslist->count();
     ComboBox_bslist->setCurrentIndex(knownChime ? settings->chimeMode : -1);
     loadQuietHours(*settings);
+    CheckBox_lunar->setChecked(DisplayChoices::fromWord(settings->reservedWord2).lunarDayLine);
     loadVoice();
     Edit1->setText(fieldText(settings->localClock.city));
     FrameClock_local->SetupLocalClock(settings->localClock);
     FrameClock_local->StartClock();
+    // The dialog's clock shows the choice at once; the others follow when it is saved.
+    connect(CheckBox_lunar, &QCheckBox::toggled, FrameClock_local,
+            [this](bool on) { FrameClock_local->ShowLunarDayLine(on); });
     for (const auto& clock : settings->extraClocks)
         AddRow(clock.get());
     CheckBox_start_bs->setChecked(settings->startAnnounce != 0);
@@ -367,6 +375,9 @@ void TForm2::SpeedButton2Click() {
     if (ComboBox_bslist->currentIndex() >= 0)
         settings->chimeMode = ComboBox_bslist->currentIndex();
     saveQuietHours(*settings);
+    DisplayChoices display = DisplayChoices::fromWord(settings->reservedWord2);
+    display.lunarDayLine = CheckBox_lunar->isChecked();
+    settings->reservedWord2 = DisplayChoices::storedWord(settings->reservedWord2, display);
     saveVoice();
 
     settings->altFlag = checkBox_hookAlt->isChecked() ? 1 : 0;

@@ -59,6 +59,8 @@ public:
     QLabel* Label3 = nullptr;
     QCheckBox* CheckBox_start_bs = nullptr;
     QLabel* Label1 = nullptr;
+    QCheckBox* CheckBox_lunar = nullptr; // 显示农历 on every face's day line
+    QLabel* Label_lunar = nullptr;
     QComboBox* ComboBox_bslist = nullptr;
     QLabel* Label8 = nullptr;
     QLabel* Label11 = nullptr;

@@ -1,5 +1,7 @@
 #include "tasks/ScheduleText.h"
 
+#include "tasks/LunarRepeat.h"
+
 QString weekdayChar(int weekday) {
     static const char16_t days[] = u"日一二三四五六";
     if (weekday < 0 || weekday > 6)
@@ -27,6 +29,9 @@ QString scheduleText(const _RecordStruct& task) {
         case RepeatWeekly:
             return weekly + time;
         case RepeatOnDate:
+            // The date text of a lunar yearly task is only its next occurrence.
+            if (const std::optional<LunarRepeat> lunar = LunarRepeat::of(task))
+                return QStringLiteral("每年") + lunar->text() + QLatin1Char(' ') + time;
             return date + QLatin1Char(' ') + time;
         default:
             return QString();

@@ -1,6 +1,7 @@
 #include "tasks/Scheduler.h"
 
 #include "app/DateText.h"
+#include "tasks/LunarRepeat.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -27,6 +28,13 @@ QTime outOfGap(const QDate& day, const QTime& set, const QTimeZone& zone) {
             return gapEnd.date() == day ? gapEnd.time() : QTime(23, 59, 59, 999);
     }
     return set;
+}
+
+// Fired: a lunar yearly task waits for next year's day at once, so that a file written now
+// holds it.
+void markFired(_RecordStruct& task, const QDate& today) {
+    task.fired = 1;
+    moveToNextLunarDate(task, today.addDays(1));
 }
 
 bool dayMatches(const _RecordStruct& task, const QDate& today) {
@@ -145,22 +153,25 @@ bool RunSchedulerTick(const std::vector<std::unique_ptr<_RecordStruct>>& tasks,
             task.fired = 0;
             setFieldText(task.lastDate, today);
         }
+        // A lunar yearly task whose day went by unwatched is not left behind as a one-off.
+        if (const std::optional<QDate> date = taskDate(task); date && *date < now.date())
+            moveToNextLunarDate(task, now.date());
         if (task.fired != 0 || !IsTaskDue(task, now))
             continue;
         switch (task.taskType) {
         case TaskSound:
         case TaskText:
-            task.fired = 1;
+            markFired(task, now.date());
             actions.openReminder(task);
             break;
         case TaskShutdown:
-            task.fired = 1;
+            markFired(task, now.date());
             actions.shutdownComputer();
             return true;
         case TaskProgram:
             // A missing program is tried again on every tick of its window.
             if (actions.programExists(fieldText(task.programPath))) {
-                task.fired = 1;
+                markFired(task, now.date());
                 actions.startProgram(task);
             }
             break;
@@ -169,6 +180,14 @@ bool RunSchedulerTick(const std::vector<std::unique_ptr<_RecordStruct>>& tasks,
         }
     }
     return false;
+}
+
+void MoveMissedLunarTasks(const std::vector<std::unique_ptr<_RecordStruct>>& tasks,
+                          const std::vector<MissedTask>& missed, const QDate& today) {
+    for (const MissedTask& m : missed) {
+        if (m.index < tasks.size())
+            moveToNextLunarDate(*tasks[m.index], std::max(m.due.date().addDays(1), today));
+    }
 }
 
 void RunTaskLate(const _RecordStruct& task, const TaskActions& actions) {

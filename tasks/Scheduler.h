@@ -44,6 +44,11 @@ struct MissedTask {
 std::vector<MissedTask> FindMissedTasks(const std::vector<std::unique_ptr<_RecordStruct>>& tasks,
                                         const QDateTime& since, const QDateTime& now);
 
+// Lunar yearly tasks among the missed ones move on to their next occurrence that has not
+// passed (today's still counts), whether or not they are run late.
+void MoveMissedLunarTasks(const std::vector<std::unique_ptr<_RecordStruct>>& tasks,
+                          const std::vector<MissedTask>& missed, const QDate& today);
+
 // What firing a task does outside the task list.
 struct TaskActions {
     std::function<void(const _RecordStruct&)> openReminder;
@@ -58,7 +63,8 @@ struct TaskActions {
 void RunTaskLate(const _RecordStruct& task, const TaskActions& actions);
 
 // One tick over the whole list, in order: renews the day of clock-time tasks and fires the
-// due ones. Returns true when a shutdown task fired, so the program must end now.
+// due ones; a lunar yearly task moves to next year's day when it fires, or when its day
+// passed unwatched. Returns true when a shutdown task fired, so the program must end now.
 bool RunSchedulerTick(const std::vector<std::unique_ptr<_RecordStruct>>& tasks,
                       const QDateTime& now, const TaskActions& actions);
 

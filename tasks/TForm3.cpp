@@ -4,6 +4,8 @@
 #include "app/DateText.h"
 #include "app/Option.h"
 #include "app/WindowLook.h"
+#include "calendar/ChineseCalendar.h"
+#include "clock/ClockMath.h"
 #include "speech/TalkThread.h"
 #include "tasks/PlaySound.h"
 #include "tasks/Scheduler.h"
@@ -37,6 +39,7 @@ const QStringList kWeekdays = {QStringLiteral("星期日"), QStringLiteral("星�
                                QStringLiteral("星期六")};
 const QString kGivenDate = QStringLiteral("指定日期");
 const QString kGivenWeekday = QStringLiteral("指定星期");
+const QString kLunarDate = QStringLiteral("农历日期");
 
 QLabel* label(QWidget* parent, const char* name, int x, int y, const QString& text,
               int width = 80) {
@@ -181,12 +184,14 @@ void TForm3::createClockTimeGroup() {
                        QRect(48, 132, 481, 112));
     Label10 = label(GroupBox1, "Label10", 22, 32, QStringLiteral("周期"));
     ComboBox2 = list(GroupBox1, "ComboBox2", 79, 28, 146,
-                     {QStringLiteral("每天"), QStringLiteral("每周"), QStringLiteral("指定")});
+                     {QStringLiteral("每天"), QStringLiteral("每周"), QStringLiteral("指定"),
+                      QStringLiteral("每年农历")});
     Label4 = label(GroupBox1, "Label4", 259, 32, kGivenDate, 60);
     Label4->hide();
     ComboBox3 = list(GroupBox1, "ComboBox3", 321, 28, 131, kWeekdays);
     ComboBox3->hide();
     DateTimePicker3 = datePicker(GroupBox1, "DateTimePicker3", 322, 28);
+    createLunarControls();
     Label5 = label(GroupBox1, "Label5", 20, 57, QStringLiteral("设定时间"));
     DateTimePicker2 = placed(new QTimeEdit(QTime(9, 30), GroupBox1), "DateTimePicker2",
                              QRect(79, 55, 146, kRowHeight));
@@ -204,6 +209,60 @@ void TForm3::createClockTimeGroup() {
 
     connect(ComboBox2, &QComboBox::activated, this, &TForm3::ComboBox2CloseUp);
     connect(RadioButton1, &QRadioButton::clicked, this, &TForm3::RadioButton1Click);
+}
+
+void TForm3::createLunarControls() {
+    ComboBox_lunarMonth = list(GroupBox1, "ComboBox_lunarMonth", 321, 28, 72, {});
+    QStringList days;
+    for (int day = 1; day <= 30; ++day)
+        days << ChineseCalendar::dayName(day);
+    ComboBox_lunarDay = list(GroupBox1, "ComboBox_lunarDay", 396, 28, 56, days);
+    ComboBox_lunarDay->setMaxVisibleItems(15);
+    ComboBox_lunarMonth->setMaxVisibleItems(14);
+    ComboBox_lunarMonth->setAccessibleName(QStringLiteral("农历月"));
+    ComboBox_lunarDay->setAccessibleName(QStringLiteral("农历日"));
+    ComboBox_lunarMonth->hide();
+    ComboBox_lunarDay->hide();
+    fillLunarMonths(std::nullopt);
+    for (QComboBox* box : {ComboBox_lunarMonth, ComboBox_lunarDay})
+        connect(box, &QComboBox::currentIndexChanged, this, &TForm3::showClockHelp);
+    connect(DateTimePicker2, &QTimeEdit::timeChanged, this, &TForm3::showClockHelp);
+}
+
+void TForm3::fillLunarMonths(const std::optional<LunarRepeat>& held) {
+    const QDate today = QDate::currentDate();
+    ComboBox_lunarMonth->clear();
+    for (const LunarRepeat& m : lunarMonthChoices(today, held))
+        ComboBox_lunarMonth->addItem(ChineseCalendar::monthName(m.month, m.leap),
+                                     m.month * 2 + (m.leap ? 1 : 0));
+    // A new choice starts from today's lunar date.
+    const std::optional<LunarDate> now = ChineseCalendar::toLunar(today);
+    const LunarRepeat shown = held  ? *held
+                              : now ? LunarRepeat{now->month, now->day, now->leap}
+                                    : LunarRepeat{};
+    ComboBox_lunarMonth->setCurrentIndex(
+        std::max(0, ComboBox_lunarMonth->findData(shown.month * 2 + (shown.leap ? 1 : 0))));
+    ComboBox_lunarDay->setCurrentIndex(shown.day - 1);
+}
+
+std::optional<LunarRepeat> TForm3::chosenLunar() const {
+    if (ComboBox2->currentIndex() != kLunarYearly || ComboBox_lunarMonth->currentIndex() < 0 ||
+        ComboBox_lunarDay->currentIndex() < 0)
+        return std::nullopt;
+    const int month = ComboBox_lunarMonth->currentData().toInt();
+    return LunarRepeat{month / 2, ComboBox_lunarDay->currentIndex() + 1, month % 2 == 1};
+}
+
+void TForm3::showClockHelp() {
+    const std::optional<LunarRepeat> lunar = chosenLunar();
+    if (!lunar) {
+        Label_help1->setText(clockTimeHelp());
+        return;
+    }
+    const QDate next = firstLunarOccurrence(*lunar, DateTimePicker2->time(), CSpinEdit2->value(),
+                                            QDateTime::currentDateTime());
+    Label_help1->setText(next.isValid() ? QStringLiteral("？下次提醒：") + DateDescription(next)
+                                        : QStringLiteral("？农历日期超出了日历的范围。"));
 }
 
 void TForm3::createRunTimeGroup() {
@@ -259,7 +318,7 @@ void TForm3::FormCreate() {
         loadTask();
     }
     setRunLimit(ComboBox4->currentIndex());
-    Label_help1->setText(clockTimeHelp());
+    showClockHelp();
     ShowKindControls();
 }
 
@@ -276,6 +335,10 @@ void TForm3::loadTask() {
     if (task_.triggerKind == TriggerClockTime) {
         RadioButton1->setChecked(true);
         chooseIndex(ComboBox2, task_.repeatKind);
+        if (const std::optional<LunarRepeat> lunar = LunarRepeat::of(task_)) {
+            ComboBox2->setCurrentIndex(kLunarYearly);
+            fillLunarMonths(lunar);
+        }
         chooseIndex(ComboBox3, task_.weekday);
         const QTime time =
             QTime::fromString(fieldText(task_.timeText).trimmed(), QStringLiteral("hh:mm:ss"));
@@ -368,8 +431,12 @@ void TForm3::ShowPeriodControls() {
     const int clock = ComboBox2->currentIndex();
     ComboBox3->setVisible(clock == RepeatWeekly);
     DateTimePicker3->setVisible(clock == RepeatOnDate);
-    Label4->setText(clock == RepeatOnDate ? kGivenDate : kGivenWeekday);
-    Label4->setVisible(clock == RepeatWeekly || clock == RepeatOnDate);
+    ComboBox_lunarMonth->setVisible(clock == kLunarYearly);
+    ComboBox_lunarDay->setVisible(clock == kLunarYearly);
+    Label4->setText(clock == RepeatOnDate   ? kGivenDate
+                    : clock == kLunarYearly ? kLunarDate
+                                            : kGivenWeekday);
+    Label4->setVisible(clock == RepeatWeekly || clock == RepeatOnDate || clock == kLunarYearly);
 
     const int run = ComboBox4->currentIndex();
     ComboBox5->setVisible(run == RepeatWeekly);
@@ -382,7 +449,7 @@ void TForm3::ComboBox2CloseUp() {
     if (ComboBox2->currentIndex() == RepeatOnDate)
         DateTimePicker3->setDate(QDate::currentDate());
     ShowPeriodControls();
-    Label_help1->setText(clockTimeHelp());
+    showClockHelp();
 }
 
 void TForm3::ComboBox4CloseUp() {
@@ -394,8 +461,9 @@ void TForm3::ComboBox4CloseUp() {
 
 void TForm3::UpdateTimingGroups() {
     const bool clock = RadioButton1->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{GroupBox1, ComboBox2, Label4, DateTimePicker3,
-                                                      ComboBox3, DateTimePicker2})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{GroupBox1, ComboBox2, Label4, DateTimePicker3, ComboBox3,
+                                         ComboBox_lunarMonth, ComboBox_lunarDay, DateTimePicker2})
         w->setEnabled(clock);
     const bool run = RadioButton2->isChecked();
     for (QWidget* w : std::initializer_list<QWidget*>{GroupBox2, ComboBox4, ComboBox5,
@@ -494,7 +562,8 @@ void TForm3::SpeedButton2Click() {
     c.programArgs = param_ShellExecute->text();
     c.runMode = RunMode_capImageShellExecute_move->currentIndex();
     c.clockTime = RadioButton1->isChecked();
-    c.clockRepeat = ComboBox2->currentIndex();
+    c.lunar = chosenLunar();
+    c.clockRepeat = c.lunar ? RepeatOnDate : ComboBox2->currentIndex();
     c.clockWeekday = ComboBox3->currentIndex();
     c.setTime = DateTimePicker2->time();
     c.clockDate = DateTimePicker3->date();

@@ -3,6 +3,7 @@
 // running time). It works on a copy of the task; the caller takes the copy when confirmed.
 
 #include "app/Records.h"
+#include "tasks/LunarRepeat.h"
 
 #include <QDialog>
 #include <functional>
@@ -29,6 +30,8 @@ class TForm3 : public QDialog {
     Q_OBJECT
 public:
     enum Mode { NewTask = 0, ChangeTask = 1 };
+    // ComboBox2's entry after 每天, 每周 and 指定: a date task repeating every lunar year.
+    inline static constexpr int kLunarYearly = 3;
 
     // Clears confirmed; "确定保存" sets it to 1.
     TForm3(QWidget* owner, const _RecordStruct& task, int mode, int& confirmed);
@@ -67,6 +70,9 @@ public:
     QLabel* Label4 = nullptr;
     QComboBox* ComboBox3 = nullptr; // weekday
     QDateEdit* DateTimePicker3 = nullptr;
+    // "每年农历": the lunar month and day, in the place of the date
+    QComboBox* ComboBox_lunarMonth = nullptr;
+    QComboBox* ComboBox_lunarDay = nullptr;
     QLabel* Label5 = nullptr;
     QTimeEdit* DateTimePicker2 = nullptr; // the set time
     QLabel* Label8 = nullptr;
@@ -111,6 +117,12 @@ private:
     void FormCreate();
     void loadTask();
     void setRunLimit(int repeatKind);
+    void createLunarControls();
+    // The months of the lunar years the next occurrence may fall in (their 闰 months too),
+    // and the one the task holds.
+    void fillLunarMonths(const std::optional<LunarRepeat>& held);
+    std::optional<LunarRepeat> chosenLunar() const;
+    void showClockHelp();
     // Chooses the list entry of that name; false when there is none.
     bool chooseSound(const QString& name);
     void showMessage(const QString& text);

@@ -109,6 +109,8 @@ TFormMissed* ShowMissedTasks(QWidget* owner,
     if (missed.empty())
         return nullptr;
     auto* window = new TFormMissed(owner, tasks, missed, std::move(run));
+    // The window keeps its own copies; the list's lunar yearly tasks wait for their next day.
+    MoveMissedLunarTasks(tasks, missed, now.date());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     window->raise();

@@ -40,7 +40,8 @@ private:
 };
 
 // Gathers the tasks missed between since and now and, when there are any, shows the window
-// (not modal; it deletes itself when closed). Returns the window, or null for none.
+// (not modal; it deletes itself when closed) and moves the missed lunar yearly tasks on to
+// their next day. Returns the window, or null for none.
 TFormMissed* ShowMissedTasks(QWidget* owner,
                              const std::vector<std::unique_ptr<_RecordStruct>>& tasks,
                              const QDateTime& since, const QDateTime& now,

@@ -1,6 +1,7 @@
 #include "tasks/TaskEditing.h"
 
 #include "app/DateText.h"
+#include "calendar/ChineseCalendar.h"
 #include "tasks/ScheduleText.h"
 #include "tasks/Scheduler.h"
 
@@ -10,6 +11,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 constexpr qint64 kMsPerSecond = 1000;
@@ -56,6 +58,38 @@ QString runTimeForeverHelp() {
     return QStringLiteral("？累计运行到给定时长，触发定时任务，程序退出再次开启，时间累计计算。");
 }
 
+std::vector<LunarRepeat> lunarMonthChoices(const QDate& today,
+                                           const std::optional<LunarRepeat>& held) {
+    std::vector<int> leapMonths;
+    if (const std::optional<LunarDate> lunar = ChineseCalendar::toLunar(today)) {
+        for (int year : {lunar->year, lunar->year + 1}) {
+            if (const int leap = ChineseCalendar::leapMonth(year); leap > 0)
+                leapMonths.push_back(leap);
+        }
+    }
+    if (held && held->leap)
+        leapMonths.push_back(held->month);
+    std::vector<LunarRepeat> months;
+    for (int month = 1; month <= 12; ++month) {
+        months.push_back({month, 1, false});
+        if (std::find(leapMonths.begin(), leapMonths.end(), month) != leapMonths.end())
+            months.push_back({month, 1, true});
+    }
+    return months;
+}
+
+QDate firstLunarOccurrence(const LunarRepeat& lunar, const QTime& setTime, int graceMinutes,
+                           const QDateTime& now) {
+    _RecordStruct probe;
+    setFieldText(probe.timeText, timeText(setTime));
+    probe.graceMinutes = graceMinutes;
+    QDate from = now.date();
+    const std::optional<ClockWindow> window = clockWindow(probe, from, now.timeZone());
+    if (window && now.time() > window->end)
+        from = from.addDays(1);
+    return lunar.next(from);
+}
+
 _RecordStruct confirmedTask(const _RecordStruct& copy, const EditorChoice& c,
                             const QDateTime& now) {
     _RecordStruct t = copy;
@@ -91,6 +125,15 @@ _RecordStruct confirmedTask(const _RecordStruct& copy, const EditorChoice& c,
     t.fired = 0;
     t.savedAt = toDateTimeValue(now);
     setFieldText(t.lastDate, formatShortDate(now.date()));
+    if (c.clockTime && c.clockRepeat == RepeatOnDate && c.lunar) {
+        c.lunar->encode(t.reserved2);
+        const QDate first = firstLunarOccurrence(*c.lunar, c.setTime, c.graceMinutes, now);
+        if (first.isValid())
+            setFieldText(t.dateText, formatShortDate(first));
+    } else if (LunarRepeat::decode(t.reserved2)) {
+        // Our own bytes, no longer meant; anything else there is kept as it was.
+        std::memset(t.reserved2, 0, sizeof(t.reserved2));
+    }
     return t;
 }
 

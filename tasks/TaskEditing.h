@@ -3,12 +3,15 @@
 // editor stores, the texts of a list row and the files of the media folder.
 
 #include "app/Records.h"
+#include "tasks/LunarRepeat.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <optional>
+#include <vector>
 
 // The texts a task record holds, in UTF-16 units.
 inline constexpr int kSoundNameUnits = 50;
@@ -39,6 +42,8 @@ struct EditorChoice {
     int clockWeekday = 0;
     QTime setTime = QTime(9, 30);
     QDate clockDate;
+    // A clock-time task on one date that comes back every year on this lunar date instead.
+    std::optional<LunarRepeat> lunar;
     int runRepeat = RepeatDaily;
     int runWeekday = 0;
     int runMinutes = 120;
@@ -46,8 +51,20 @@ struct EditorChoice {
     int graceMinutes = 5;
 };
 
+// The lunar months the editor offers on that day, in calendar order: the twelve, and the 闰
+// months of this lunar year and the next (the next occurrence falls in one of them), and the
+// one a task holds already.
+std::vector<LunarRepeat> lunarMonthChoices(const QDate& today,
+                                           const std::optional<LunarRepeat>& held);
+
+// The first day a lunar yearly task set at that time falls on: today when its window has not
+// passed yet, else its next occurrence. Invalid past the calendar's range.
+QDate firstLunarOccurrence(const LunarRepeat& lunar, const QTime& setTime, int graceMinutes,
+                           const QDateTime& now);
+
 // The task copy after "确定保存": every field of the choice over the copy, and the task
-// restarted from now (not fired, no running time, counting from now).
+// restarted from now (not fired, no running time, counting from now). A lunar yearly task is
+// dated on its first occurrence whose window has not passed.
 _RecordStruct confirmedTask(const _RecordStruct& copy, const EditorChoice& choice,
                             const QDateTime& now);
 

@@ -150,3 +150,44 @@ TEST(FaceResource, NamesFacesZeroToNine) {
 }
 
 } // namespace
+
+// Lunar dates, festivals and solar terms as the published calendar has them.
+TEST(DateDescription, GivesTheWholeDateWithTheLunarOne) {
+    const struct {
+        QDate date;
+        const char16_t* want;
+    } cases[] = {
+        {QDate(2027, 2, 6), u"2027年2月6日 星期六 农历正月初一 春节"},
+        {QDate(2027, 2, 5), u"2027年2月5日 星期五 农历腊月廿九 除夕"},
+        {QDate(2026, 12, 13), u"2026年12月13日 星期日 农历冬月初五"},
+        {QDate(2023, 3, 22), u"2023年3月22日 星期三 农历闰二月初一"},
+        {QDate(2027, 2, 4), u"2027年2月4日 星期四 农历腊月廿八 立春"},
+        // A solar term that is a festival as well is named once.
+        {QDate(2026, 12, 22), u"2026年12月22日 星期二 农历冬月十四 冬至"},
+        {QDate(2026, 4, 5), u"2026年4月5日 星期日 农历二月十八 清明"},
+        {QDate(2026, 9, 25), u"2026年9月25日 星期五 农历八月十五 中秋节"},
+        // Outside the calendar's range the date stands alone.
+        {QDate(1900, 1, 1), u"1900年1月1日 星期一"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DateDescription(c.date), QString::fromUtf16(c.want))
+            << c.date.toString(Qt::ISODate).toStdString();
+}
+
+TEST(DayLine, WithTheLunarDayOrTheFestivalInItsPlace) {
+    const struct {
+        QDateTime when;
+        const char16_t* want;
+    } cases[] = {
+        {at(2027, 2, 6, 10, 50), u"6号 星期六 上午 春节"},
+        {at(2026, 12, 13, 9, 15), u"13号 星期天 上午 初五"},
+        {at(2023, 3, 22, 21, 0), u"22号 星期三 深夜 初一"},
+        {at(2027, 2, 5, 18, 0), u"5号 星期五 晚上 除夕"},
+        {at(2027, 1, 30, 14, 0), u"30号 星期六 下午 小年"},
+        {at(2026, 12, 20, 14, 0), u"20号 星期天 下午 十二"},
+        {at(1900, 1, 1, 14, 0), u"1号 星期一 下午"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DayLineText(clockFields(c.when), c.when.date()), QString::fromUtf16(c.want))
+            << c.when.toString(Qt::ISODate).toStdString();
+}

@@ -1,8 +1,11 @@
 #include "clock/TFrameClock.h"
 
+#include "app/Option.h"
+#include "app/WindowLook.h"
 #include "clock/ClockPictures.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -110,11 +113,90 @@ TEST(TFrameClock, ScreenReadersHearCityTimeAndDateEachMinute) {
     frame.Redraw(tenToEleven(kSaturday));
     EXPECT_EQ(frame.accessibleName(), QStringLiteral("时钟 Guangzhou 广州 10:50"));
     EXPECT_EQ(frame.accessibleDescription(),
-              QStringLiteral("Guangzhou 广州 2025年1月11日 星期六 10:50"));
+              QStringLiteral("Guangzhou 广州 2025年1月11日 星期六 农历腊月十二 10:50"));
     frame.Redraw(QDateTime(kSunday, QTime(0, 1, 2)));
     EXPECT_EQ(frame.accessibleName(), QStringLiteral("时钟 Guangzhou 广州 00:01"));
     EXPECT_EQ(frame.accessibleDescription(),
-              QStringLiteral("Guangzhou 广州 2025年1月5日 星期日 00:01"));
+              QStringLiteral("Guangzhou 广州 2025年1月5日 星期日 农历腊月初六 00:01"));
+}
+
+TEST(TFrameClock, TooltipAndDescriptionGiveTheLunarDateOfTheClocksZone) {
+    TFrameClock frame;
+    frame.SetupClock(clockRecord(0, 8, 0, QStringLiteral("亚洲,中国,Guangzhou 广州")));
+    frame.Redraw(at(2027, 2, 6, 10, 50, 40));
+    EXPECT_EQ(frame.toolTip(), QStringLiteral("2027年2月6日 星期六 农历正月初一 春节"));
+    EXPECT_EQ(frame.accessibleDescription(),
+              QStringLiteral("Guangzhou 广州 2027年2月6日 星期六 农历正月初一 春节 10:50"));
+    frame.Redraw(at(2026, 12, 13, 9, 15, 0));
+    EXPECT_EQ(frame.toolTip(), QStringLiteral("2026年12月13日 星期日 农历冬月初五"));
+
+    // Darwin is already in the new year when Shanghai's evening of 除夕 is not over.
+    TFrameClock darwin;
+    darwin.SetupClock(clockRecord(0, 9, 30, QStringLiteral("大洋洲,澳大利亚,Darwin 达尔文")));
+    darwin.Redraw(at(2027, 2, 5, 23, 0, 40));
+    EXPECT_EQ(darwin.toolTip(), QStringLiteral("2027年2月6日 星期六 农历正月初一 春节"));
+    frame.Redraw(at(2027, 2, 5, 23, 0, 40));
+    EXPECT_EQ(frame.toolTip(), QStringLiteral("2027年2月5日 星期五 农历腊月廿九 除夕"));
+}
+
+TEST(TFrameClock, DayLineShowsTheLunarDayOnlyWhenChosen) {
+    ScratchDir home;
+    Option settings(home.path() + QLatin1Char('/'));
+    settings.saveOnExit = false;
+    setOption(&settings);
+    QWidget window;
+    applyWindowLook(window);
+    TFrameClock& frame = *new TFrameClock(&window);
+    frame.SetupClock(clockRecord(5));
+    const struct {
+        int32_t word;
+        bool shown;
+    } words[] = {{0, false}, {0x44000001, true}, {0x44000000, false}, {0x7EADBEEF, false}};
+    for (const auto& w : words) {
+        settings.reservedWord2 = w.word;
+        frame.ShowLunarDayLine(std::nullopt);
+        EXPECT_EQ(frame.LunarDayLineShown(), w.shown) << std::hex << w.word;
+        frame.Redraw(at(2027, 2, 6, 10, 50, 40));
+        EXPECT_EQ(frame.Label2->text(), w.shown ? QStringLiteral("6号 星期六 上午 春节")
+                                                : QStringLiteral("6号 星期六 上午"));
+        frame.Redraw(at(2026, 12, 13, 9, 15, 0));
+        EXPECT_EQ(frame.Label2->text(), w.shown ? QStringLiteral("13号 星期天 上午 初五")
+                                                : QStringLiteral("13号 星期天 上午"));
+    }
+    // The settings dialog's own choice, before it is saved, wins; at once, without a new minute.
+    settings.reservedWord2 = 0;
+    frame.StartClock();
+    frame.ShowLunarDayLine(true);
+    EXPECT_TRUE(frame.Label2->text().endsWith(u' ' + LunarDayLineText(QDate::currentDate())))
+        << frame.Label2->text().toStdString();
+    frame.ShowLunarDayLine(false);
+    EXPECT_EQ(frame.Label2->text().count(u' '), 2);
+    setOption(nullptr);
+}
+
+// The longest lines: a two-digit day, 星期 with three characters and a festival of three.
+TEST(TFrameClock, LunarDayLineFitsTheFrameAtTheProgramsFont) {
+    QWidget window;
+    applyWindowLook(window);
+    auto* frame = new TFrameClock(&window);
+    frame->SetupClock(clockRecord(5));
+    frame->ShowLunarDayLine(true);
+    for (const QDateTime& when :
+         {at(2026, 9, 25, 14, 1, 0), at(2026, 10, 18, 23, 2, 0), at(2026, 6, 19, 7, 3, 0),
+          at(2027, 2, 20, 14, 4, 0), at(2026, 12, 22, 20, 5, 0), at(2027, 1, 30, 12, 6, 0)}) {
+        frame->Redraw(when);
+        const QString text = frame->Label2->text();
+        EXPECT_EQ(text, DayLineText(clockFields(when), when.date())) << "cut short";
+        const QFontMetrics metrics = frame->Label2->fontMetrics();
+        EXPECT_LE(std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).width()),
+                  frame->Label2->width())
+            << text.toStdString();
+        EXPECT_LE(frame->Label2->geometry().right(), frame->width());
+    }
+    frame->ShowLunarDayLine(false);
+    frame->Redraw(at(2026, 9, 25, 14, 7, 0));
+    EXPECT_EQ(frame->Label2->geometry(), QRect(13, 138, 117, 13)) << "off: the line as it was";
+    EXPECT_EQ(frame->Label2->text(), QStringLiteral("25号 星期五 下午"));
 }
 
 TEST(TFrameClock, DateBoxNumberIsRedOnSundayBlueOnSaturday) {

@@ -54,13 +54,14 @@ public:
         QString lastDate;
         double runTime = 0;
         int32_t fired = 0;
+        QByteArray reserved; // bytes 868..879, zero-filled to 12
     };
     ConfigBytes& task(const Task& t) {
         f64(t.savedAt).i32(t.type).i32(t.speak).text(t.sound, 50).text(t.text, 20);
         text(t.program, 256).text(t.args, 50).i32(t.runMode).i32(t.trigger).i32(t.repeat);
         i32(t.weekday).text(t.date, 10).i32(t.grace).text(t.time, 10).i32(t.runMinutes);
         text(t.lastDate, 10).zeros(4).f64(t.runTime).i32(t.fired);
-        return zeros(12);
+        return raw(t.reserved.leftJustified(12, '\0', true).constData(), 12);
     }
 
     QByteArray data;

@@ -390,6 +390,43 @@ TEST_F(SettingsDialog, QuietHours) {
     EXPECT_EQ(settings->reservedWord1, 0);
 }
 
+TEST_F(SettingsDialog, ShowLunarDayLine) {
+    const struct {
+        const char* name;
+        int32_t stored;
+        bool shown;
+        bool choose;
+        int32_t saved;
+    } cases[] = {
+        {"an old file: off, kept as 0", 0, false, false, 0},
+        {"switched on", 0, false, true, 0x44000001},
+        {"on, kept", 0x44000001, true, true, 0x44000001},
+        {"switched off", 0x44000001, true, false, 0x44000000},
+        {"a word that does not decode: off, and kept", 0x12345678, false, false, 0x12345678},
+        {"... until switched on", 0x12345678, false, true, 0x44000001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings->reservedWord2 = c.stored;
+        auto d = open();
+        EXPECT_EQ(d->Label_lunar->text(), QStringLiteral("显示农历"));
+        EXPECT_EQ(d->CheckBox_lunar->isChecked(), c.shown);
+        EXPECT_EQ(d->FrameClock_local->LunarDayLineShown(), c.shown);
+        d->CheckBox_lunar->setChecked(c.choose);
+        // The dialog's clock shows the choice before it is saved.
+        EXPECT_EQ(d->FrameClock_local->LunarDayLineShown(), c.choose);
+        EXPECT_EQ(d->FrameClock_local->Label2->text().count(u' '), c.choose ? 3 : 2)
+            << s(d->FrameClock_local->Label2->text());
+        d->SpeedButton2->click();
+        EXPECT_EQ(settings->reservedWord2, c.saved);
+    }
+    settings->reservedWord2 = 0;
+    auto d = open();
+    d->CheckBox_lunar->setChecked(true);
+    d->SpeedButton1->click();
+    EXPECT_EQ(settings->reservedWord2, 0) << "cancelled";
+}
+
 TEST_F(SettingsDialog, TheVoiceIsChosenInTheEngineProfileAndMissingOnesFallBack) {
     const QString profile = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/voxlet.ini");
     QFile::remove(profile);

@@ -2,7 +2,9 @@
 
 #include "app/Accessibility.h"
 #include "app/DateText.h"
+#include "clock/ClockMath.h"
 #include "speech/TalkThread.h"
+#include "tasks/ScheduleText.h"
 #include "tasks/Scheduler.h"
 #include "tasks/TCSpinEdit.h"
 #include "tasks/TForm3.h"
@@ -334,6 +336,56 @@ TEST_F(Editor, ClockTimeOnADate) {
     choose(daily->ComboBox2, RepeatDaily);
     EXPECT_FALSE(shown(daily->DateTimePicker3));
     EXPECT_FALSE(shown(daily->Label4));
+}
+
+TEST_F(Editor, EveryYearOnALunarDate) {
+    auto editor = open(_RecordStruct{}, TForm3::NewTask);
+    EXPECT_EQ(editor->ComboBox2->itemText(TForm3::kLunarYearly), QStringLiteral("每年农历"));
+    EXPECT_FALSE(shown(editor->ComboBox_lunarMonth));
+    choose(editor->ComboBox2, TForm3::kLunarYearly);
+    EXPECT_TRUE(shown(editor->ComboBox_lunarMonth));
+    EXPECT_TRUE(shown(editor->ComboBox_lunarDay));
+    EXPECT_FALSE(shown(editor->DateTimePicker3));
+    EXPECT_FALSE(shown(editor->ComboBox3));
+    EXPECT_EQ(editor->Label4->text(), QStringLiteral("农历日期"));
+    EXPECT_EQ(editor->ComboBox_lunarDay->count(), 30);
+    EXPECT_EQ(editor->ComboBox_lunarDay->itemText(29), QStringLiteral("三十"));
+    editor->ComboBox_lunarMonth->setCurrentIndex(
+        editor->ComboBox_lunarMonth->findText(QStringLiteral("八月")));
+    editor->ComboBox_lunarDay->setCurrentIndex(14);
+    editor->DateTimePicker2->setTime(QTime(8, 0));
+    const QDate next =
+        firstLunarOccurrence({8, 15, false}, QTime(8, 0), 5, QDateTime::currentDateTime());
+    EXPECT_EQ(editor->Label_help1->text(), QStringLiteral("？下次提醒：") + DateDescription(next));
+    const _RecordStruct t = confirm(*editor);
+    EXPECT_EQ(t.triggerKind, TriggerClockTime);
+    EXPECT_EQ(t.repeatKind, RepeatOnDate);
+    EXPECT_EQ(LunarRepeat::of(t), (LunarRepeat{8, 15, false}));
+    EXPECT_EQ(taskDate(t), next);
+    EXPECT_EQ(scheduleText(t), QStringLiteral("每年农历八月十五 08:00:00"));
+
+    auto again = open(t);
+    EXPECT_EQ(again->ComboBox2->currentIndex(), TForm3::kLunarYearly);
+    EXPECT_EQ(again->ComboBox_lunarMonth->currentText(), QStringLiteral("八月"));
+    EXPECT_EQ(again->ComboBox_lunarDay->currentText(), QStringLiteral("十五"));
+    EXPECT_TRUE(shown(again->ComboBox_lunarMonth));
+    choose(again->ComboBox2, RepeatDaily);
+    EXPECT_FALSE(shown(again->ComboBox_lunarMonth));
+    EXPECT_EQ(again->Label_help1->text(), clockTimeHelp());
+    const _RecordStruct daily = confirm(*again);
+    EXPECT_EQ(daily.repeatKind, RepeatDaily);
+    EXPECT_FALSE(LunarRepeat::decode(daily.reserved2).has_value());
+}
+
+TEST_F(Editor, ALeapMonthTaskOpensOnItsLeapMonth) {
+    _RecordStruct task = clockTask(TaskText, RepeatOnDate, 0, "21:30:00");
+    task.triggerKind = TriggerClockTime;
+    setFieldText(task.dateText, QStringLiteral("2025/08/23"));
+    LunarRepeat{6, 30, true}.encode(task.reserved2);
+    auto editor = open(task);
+    EXPECT_EQ(editor->ComboBox_lunarMonth->currentText(), QStringLiteral("闰六月"));
+    EXPECT_EQ(editor->ComboBox_lunarDay->currentText(), QStringLiteral("三十"));
+    EXPECT_EQ(LunarRepeat::of(confirm(*editor)), (LunarRepeat{6, 30, true}));
 }
 
 TEST_F(Editor, DamagedRecordKeepsTheInitialChoices) {
