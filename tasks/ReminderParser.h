@@ -45,10 +45,9 @@ private:
 };
 
 // The task records a reading stands for, as the task editor would have confirmed them at
-// now: one per weekday of a weekly repeat. Empty when it was not understood, or for a lunar
-// yearly repeat, which the record cannot carry yet.
+// now: one per weekday of a weekly repeat. Empty when it was not understood.
 std::vector<_RecordStruct> reminderTasks(const ParsedReminder& reminder, const QDateTime& now);
-// Why reminderTasks gives nothing for an understood reading; empty when it gives tasks.
+// Why reminderTasks gives nothing; empty when it gives tasks.
 QString reminderStoreError(const ParsedReminder& reminder);
 
 // When the tasks fire, as the task list shows them ("每周一 09:00:00"), several joined.

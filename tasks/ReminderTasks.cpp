@@ -48,7 +48,7 @@ QString lunarText(const QDate& date) {
 
 std::vector<_RecordStruct> reminderTasks(const ParsedReminder& r, const QDateTime& now) {
     std::vector<_RecordStruct> tasks;
-    if (!r.ok || r.repeat == Repeat::LunarYearly)
+    if (!r.ok)
         return tasks;
     EditorChoice c;
     c.taskType = r.kind;
@@ -80,27 +80,20 @@ std::vector<_RecordStruct> reminderTasks(const ParsedReminder& r, const QDateTim
         }
         break;
     case Repeat::LunarYearly:
+        // A task on its next date that carries the lunar date on to the following years.
+        c.clockRepeat = RepeatOnDate;
+        c.lunar = LunarRepeat{r.lunarMonth, r.lunarDay, r.lunarLeap};
+        tasks.push_back(confirmedTask(_RecordStruct(), c, now));
         break;
     }
     return tasks;
 }
 
 QString reminderStoreError(const ParsedReminder& r) {
-    if (!r.ok)
-        return r.error;
-    if (r.repeat == Repeat::LunarYearly)
-        return QStringLiteral("每年农历重复的提醒还不能添加：任务里还存不下农历日期");
-    return QString();
+    return r.ok ? QString() : r.error;
 }
 
 QString reminderSchedule(const ParsedReminder& r, const QDateTime& now) {
-    if (!r.ok)
-        return QString();
-    if (r.repeat == Repeat::LunarYearly)
-        return QStringLiteral("每年农历%1%2 %3")
-            .arg(ChineseCalendar::monthName(r.lunarMonth, r.lunarLeap),
-                 ChineseCalendar::dayName(r.lunarDay),
-                 r.time.toString(QStringLiteral("HH:mm")) + QStringLiteral(":00"));
     QStringList texts;
     for (const _RecordStruct& task : reminderTasks(r, now))
         texts << rowScheduleText(task);

@@ -4,6 +4,9 @@
 #include "tasks/ReminderParser.h"
 
 #include "app/DateText.h"
+#include "tasks/AddReminder.h"
+#include "tasks/LunarRepeat.h"
+#include "tasks/ScheduleText.h"
 #include "tasks/SentenceText.h"
 
 #include <QJsonArray>
@@ -410,4 +413,51 @@ TEST(ReminderTasks, JsonLine) {
     const QJsonObject error = QJsonDocument::fromJson(refused).object();
     EXPECT_EQ(error.value(QStringLiteral("ok")).toBool(), false);
     EXPECT_TRUE(error.value(QStringLiteral("error")).toString().contains(QStringLiteral("25点")));
+}
+
+// The yearly lunar date goes into the record, which stands on its next occurrence.
+TEST(ReminderTasks, LunarYearlyCarriesItsLunarDate) {
+    const std::vector<_RecordStruct> tasks =
+        reminderTasks(read(QStringLiteral("每年农历八月十五 8点 赏月")), kNow);
+    ASSERT_EQ(tasks.size(), 1u);
+    const _RecordStruct& t = tasks[0];
+    EXPECT_EQ(t.triggerKind, TriggerClockTime);
+    EXPECT_EQ(t.repeatKind, RepeatOnDate);
+    EXPECT_EQ(LunarRepeat::of(t), (LunarRepeat{8, 15, false}));
+    EXPECT_EQ(fieldText(t.dateText), formatShortDate(QDate(2027, 9, 15)));
+    EXPECT_EQ(scheduleText(t), QStringLiteral("每年农历八月十五 08:00:00"));
+    EXPECT_EQ(fieldText(t.remindText), QStringLiteral("赏月"));
+}
+
+TEST(AddReminder, AppendsWhatItUnderstoodAndSaysSo) {
+    TaskRecords list;
+    list.push_back(std::make_unique<_RecordStruct>());
+    const _RecordStruct* first = list.front().get();
+
+    const ReminderAnswer added =
+        addReminder(list, QStringLiteral("每周一三五 7点 跑步"), kNow, kZone);
+    EXPECT_EQ(added.outcome, ReminderAnswer::Added);
+    ASSERT_EQ(list.size(), 4u) << "one task per weekday, after the others";
+    EXPECT_EQ(list.front().get(), first);
+    EXPECT_EQ(list[1]->weekday, 1);
+    EXPECT_EQ(list[3]->weekday, 5);
+    EXPECT_TRUE(QJsonDocument::fromJson(added.json).object().value(QStringLiteral("ok")).toBool());
+
+    const ReminderAnswer unclear = addReminder(list, QStringLiteral("25点 开会"), kNow, kZone);
+    EXPECT_EQ(unclear.outcome, ReminderAnswer::NotUnderstood);
+    EXPECT_EQ(list.size(), 4u);
+
+    // Over the socket and back.
+    for (const ReminderAnswer& a : {added, unclear, failedAnswer(QStringLiteral("密码不对"))}) {
+        const ReminderAnswer back = answerFromLine(answerLine(a));
+        EXPECT_EQ(back.outcome, a.outcome);
+        EXPECT_EQ(back.json, a.json);
+    }
+    // An older copy answers "unknown"; a line cut short says nothing.
+    for (const char* line : {"unknown", "", "added", "refused"}) {
+        const ReminderAnswer back = answerFromLine(line);
+        EXPECT_EQ(back.outcome, ReminderAnswer::Failed) << line;
+        EXPECT_FALSE(
+            QJsonDocument::fromJson(back.json).object().value(QStringLiteral("ok")).toBool(true));
+    }
 }
