@@ -20,6 +20,7 @@
 #include "tasks/Scheduler.h"
 #include "tasks/TForm4.h"
 #include "tasks/TFormMissed.h"
+#include "tasks/TFormQuickAdd.h"
 #include "tasks/TForm_waring.h"
 
 #include <QCloseEvent>
@@ -27,6 +28,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QThread>
 #include <QTime>
@@ -51,6 +53,7 @@ const ActionEntry kActions[] = {
     {nullptr, nullptr, nullptr},
     {"Action_mainform", "显示/隐藏主界面", "mainform"},
     {"Action_task", "定时任务", "task"},
+    {"Action_newreminder", "新建提醒…", "task"},
     {"Action_settings", "设置", "settings"},
     {nullptr, nullptr, nullptr},
     {"Action_stopwatch", "秒表", "stopwatch"},
@@ -162,6 +165,8 @@ void TForm1::createActions() {
     connect(action("Action_talktime"), &QAction::triggered, this, &TForm1::Action_talktimeExecute);
     connect(action("Action_mainform"), &QAction::triggered, this, &TForm1::Action_mainformExecute);
     connect(action("Action_task"), &QAction::triggered, this, &TForm1::Action_taskExecute);
+    connect(action("Action_newreminder"), &QAction::triggered, this,
+            &TForm1::Action_newreminderExecute);
     connect(action("Action_settings"), &QAction::triggered, this, &TForm1::Action_settingsExecute);
     connect(action("Action_top"), &QAction::triggered, this, &TForm1::Action_topExecute);
     connect(action("Action_trans"), &QAction::triggered, this, &TForm1::Action_transExecute);
@@ -372,6 +377,19 @@ ReminderAnswer TForm1::RemindOnRequest(const QString& sentence) {
     // Read after the password, at the moment it is added.
     return addReminder(settings_->tasks, sentence, QDateTime::currentDateTime(),
                        QTimeZone::systemTimeZone());
+}
+
+void TForm1::Action_newreminderExecute() {
+    // One window: asking again brings it forward.
+    if (!quickAdd_) {
+        if (!desktop_->PasswordGate() || finalClosed_)
+            return;
+        quickAdd_ = new TFormQuickAdd(this);
+        quickAdd_->show();
+    }
+    quickAdd_->raise();
+    quickAdd_->activateWindow();
+    quickAdd_->Edit_quickAdd->setFocus();
 }
 
 void TForm1::Action_settingsExecute() {

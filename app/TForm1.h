@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -18,6 +19,7 @@ class Option;
 class QMenu;
 class QTimer;
 class QToolButton;
+class TFormQuickAdd;
 class TFrameClock;
 
 class TForm1 : public QWidget {
@@ -64,6 +66,7 @@ private:
     void Action_talktimeExecute();
     void Action_mainformExecute();
     void Action_taskExecute();
+    void Action_newreminderExecute();
     void Action_settingsExecute();
     void Action_topExecute();
     void Action_transExecute();
@@ -93,6 +96,7 @@ private:
     WallClockAlarm* wallClockAlarm_ = nullptr;
     QObject* ActionList1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    QPointer<TFormQuickAdd> quickAdd_;
 };
 
 // The main window while it exists.
