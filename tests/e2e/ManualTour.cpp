@@ -3,6 +3,7 @@
 // window it cannot open is reported as a failure.
 
 #include "tests/core/ConfigBytes.h"
+#include "tests/support/Openbox.h"
 #include "tests/support/ProgramTest.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
@@ -39,25 +40,15 @@ protected:
         out =
             qEnvironmentVariable("TIKKO_MANUAL_SHOTS", screenshotDir() + QStringLiteral("/manual"));
         ASSERT_TRUE(QDir().mkpath(out));
-        wm.setProcessEnvironment(x.environment());
-        wm.start(QStringLiteral("openbox"), {});
-        ASSERT_TRUE(wm.waitForStarted(10000));
-        ASSERT_TRUE(waitFor([&] {
-            QProcess p;
-            p.setProcessEnvironment(x.environment());
-            p.start(QStringLiteral("xprop"),
-                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            p.waitForFinished(5000);
-            return p.readAllStandardOutput().contains("window id");
-        })) << "openbox did not start";
+        wm = std::make_unique<Openbox>(x);
+        ASSERT_TRUE(wm->ok()) << "openbox did not start";
         writeConfig();
     }
     void TearDown() override {
         if (HasFailure())
             x.screenshot(out + QStringLiteral("/failed.png"));
         endProgram(program);
-        wm.terminate();
-        wm.waitForFinished(10000);
+        wm.reset();
     }
 
     void writeConfig() {
@@ -150,7 +141,7 @@ protected:
     }
 
     XSession x;
-    QProcess wm;
+    std::unique_ptr<Openbox> wm;
     QString out;
     QStringList shots;
     std::unique_ptr<QProcess> program;

@@ -371,6 +371,8 @@ TEST(ReminderTasks, RecordsAsTheEditorConfirmsThem) {
 TEST(ReminderTasks, PreviewAsTheTaskListShowsIt) {
     EXPECT_EQ(reminderPreview(read(QStringLiteral("每周一 9点 周会")), kNow),
               QStringLiteral("每周一 09:00:00 · 周会"));
+    EXPECT_EQ(reminderPreview(read(QStringLiteral("每周一三五 7点 跑步")), kNow),
+              QStringLiteral("每周一、三、五 07:00:00 · 跑步"));
     EXPECT_EQ(reminderPreview(read(QStringLiteral("每天 8点 吃药")), kNow),
               QStringLiteral("每天 08:00:00 · 吃药"));
     EXPECT_EQ(reminderPreview(read(QStringLiteral("明天下午3点 开会")), kNow),
