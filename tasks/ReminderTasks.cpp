@@ -3,6 +3,7 @@
 #include "tasks/ReminderParser.h"
 
 #include "calendar/ChineseCalendar.h"
+#include "tasks/ScheduleText.h"
 #include "tasks/TaskEditing.h"
 
 #include <QJsonArray>
@@ -104,7 +105,17 @@ QString reminderPreview(const ParsedReminder& r, const QDateTime& now) {
     if (!r.ok)
         return r.error;
     const QString what = r.kind == TaskShutdown ? QStringLiteral("关机") : r.text;
-    return reminderSchedule(r, now) + QStringLiteral(" · ") + what;
+    QString when = reminderSchedule(r, now);
+    if (r.repeat == Repeat::Weekly && r.weekdays.size() > 1) {
+        // One line for the rows the weekdays become: "每周一、三、五 07:00:00".
+        QStringList days;
+        for (int d : r.weekdays)
+            days << weekdayChar(d);
+        when =
+            QStringLiteral("每周%1 %2")
+                .arg(days.join(QStringLiteral("、")), r.time.toString(QStringLiteral("HH:mm:00")));
+    }
+    return when + QStringLiteral(" · ") + what;
 }
 
 QByteArray reminderJson(const ParsedReminder& r, const QDateTime& now) {
