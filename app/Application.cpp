@@ -5,6 +5,7 @@
 #include "app/CommandChannel.h"
 #include "app/Desktop.h"
 #include "app/InstanceLock.h"
+#include "app/LunarCommand.h"
 #include "app/Option.h"
 #include "app/QtTexts.h"
 #include "app/TForm1.h"
@@ -242,6 +243,12 @@ int RunApplication(int argc, char** argv) {
         return printReadings(commandLine.sentences);
     if (commandLine.remind)
         return remindRunningCopy(commandLine.reminder);
+    if (commandLine.lunar) {
+        const LunarReport report = lunarReport(commandLine.lunarDates, QDate::currentDate());
+        std::fputs(report.out.toUtf8().constData(), stdout);
+        std::fputs(report.errors.toUtf8().constData(), stderr);
+        return report.exitCode;
+    }
     std::unique_ptr<InstanceLock> lock;
     if (commandLine.command != RemoteCommand::None) {
         const int code = deliverCommand(commandLine.command, lock);

@@ -32,8 +32,15 @@ CommandLine parseCommandLine(const QStringList& args) {
             result.help = true;
             continue;
         }
-        if (!arg.startsWith(QLatin1String("--")))
+        if (arg == QLatin1String("--lunar")) {
+            result.lunar = true;
             continue;
+        }
+        if (!arg.startsWith(QLatin1String("--"))) {
+            if (result.lunar)
+                result.lunarDates << arg;
+            continue;
+        }
         const RemoteCommand command = commandFromWord(arg.mid(2).toLatin1());
         if (command == RemoteCommand::None) {
             if (result.unknownOption.isEmpty())
@@ -73,6 +80,9 @@ QString commandLineHelp() {
         "                程序未运行时启动它. 退出码: 0 已添加, 2 没看懂, 1 其他失败\n"
         "  --parse 句子... 只显示每句话会读成什么提醒 (每句一行 JSON), 不添加;\n"
         "                不需要显示器, 也不需要运行中的程序\n"
+        "  --lunar [YYYY-MM-DD ...]\n"
+        "                每个日期一行农历: 日期, 年, 月日, 当天的节气, 节日, 以制表符分隔;\n"
+        "                不给日期时为今天. 不需要桌面, 也不影响运行中的程序\n"
         "  -h, --help    显示本说明\n"
         "\n"
         "在桌面的键盘快捷键设置里把 \"TikkoTimer --toggle\" 绑定到一个键, 即可在任何桌面上\n"

@@ -9,7 +9,9 @@ enum class RemoteCommand { None, Toggle, SpeakTime, Stopwatch, Countdown };
 struct CommandLine {
     RemoteCommand command = RemoteCommand::None;
     bool help = false;
-    QString unknownOption; // the first option we do not know; Qt's own single-dash ones pass
+    bool lunar = false;     // --lunar: print lunar dates and end, touching nothing
+    QStringList lunarDates; // the words after --lunar that are no options
+    QString unknownOption;  // the first option we do not know; Qt's own single-dash ones pass
     // --parse TEXT...: each argument after it is a sentence to read.
     bool parse = false;
     QStringList sentences;

@@ -7,13 +7,14 @@ TIKKO_RUN_PACKAGES=(
     fonts-wqy-microhei fonts-dejavu-core
     espeak-ng sox unicode-data libicu-dev tzdata sqlite3
     xvfb xauth x11-utils xdotool imagemagick
-    qt6-wayland qt6-translations-l10n gcin-voice libsox-fmt-all sptk
+    qt6-wayland qt6-translations-l10n gcin-voice libsox-fmt-all sptk python3 python3-ephem python3-erfa
 )
 TIKKO_TEST_PACKAGES=(
     libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format faketime
     desktop-file-utils appstream dpkg-dev
     weston xwayland dbus python3-dbus python3-gi x11-apps openbox
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    python3-lunardate gir1.2-lunardate-3.0
 )
 
 tikko_missing_packages() {

@@ -5,6 +5,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,9 +73,51 @@ TEST_F(CommandLine, HelpAndUnknownOptionsNeedNoDisplay) {
     env.remove(QStringLiteral("DISPLAY"));
     const Outcome help = run({QStringLiteral("--help")}, env);
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--toggle", "--speak-time", "--stopwatch", "--countdown"})
+    for (const char* option : {"--toggle", "--speak-time", "--stopwatch", "--countdown", "--lunar"})
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
     const Outcome wrong = run({QStringLiteral("--toggel")}, env);
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_TRUE(wrong.err.contains(QStringLiteral("--toggel")));
+}
+
+TEST_F(CommandLine, LunarDatesNeedNoDisplayAndLeaveTheRunningCopyAlone) {
+    QProcessEnvironment env = x.environment();
+    env.remove(QStringLiteral("DISPLAY"));
+    const Outcome lunar = run(
+        {QStringLiteral("--lunar"), QStringLiteral("2026-12-13"), QStringLiteral("2027-02-05"),
+         QStringLiteral("2027-02-06"), QStringLiteral("2023-03-22"), QStringLiteral("2026-02-30"),
+         QStringLiteral("1900-01-01"), QStringLiteral("明天"), QStringLiteral("2027-04-05")},
+        env);
+    EXPECT_EQ(lunar.exitCode, 2) << "unreadable and out-of-range dates fail the run";
+    EXPECT_EQ(lunar.out, QStringLiteral("2026-12-13\t丙午马年\t冬月初五\t\t\n"
+                                        "2027-02-05\t丙午马年\t腊月廿九\t\t除夕\n"
+                                        "2027-02-06\t丁未羊年\t正月初一\t\t春节\n"
+                                        "2023-03-22\t癸卯兔年\t闰二月初一\t\t\n"
+                                        "2027-04-05\t丁未羊年\t二月廿九\t清明\t清明\n"));
+    const QStringList errors = lunar.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(errors.size(), 3) << lunar.err.toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("2026-02-30")));
+    EXPECT_TRUE(errors[1].contains(QStringLiteral("1900-01-01")));
+    EXPECT_TRUE(errors[1].contains(QStringLiteral("1901-02-19"))) << "names the covered days";
+    EXPECT_TRUE(errors[2].contains(QStringLiteral("明天")));
+
+    // No date: today, by the wall clock.
+    const Outcome today =
+        x.runProgramAt(QStringLiteral("2027-02-06 12:00:00"), {QStringLiteral("--lunar")}, env);
+    EXPECT_EQ(today.exitCode, 0) << today.err.toStdString();
+    EXPECT_EQ(today.out, QStringLiteral("2027-02-06\t丁未羊年\t正月初一\t\t春节\n"));
+
+    // Nothing was written: no settings, no instance lock.
+    for (const QString& dir : {x.homeDir(), env.value(QStringLiteral("XDG_RUNTIME_DIR")),
+                               env.value(QStringLiteral("XDG_CONFIG_HOME"))})
+        EXPECT_TRUE(QDir(dir).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty())
+            << dir.toStdString();
+
+    // A running copy is left alone: the answer comes from this process.
+    program = x.startProgram();
+    ASSERT_FALSE(x.waitForWindow(kTitle, pid()).isEmpty());
+    const Outcome again = run({QStringLiteral("--lunar"), QStringLiteral("2027-02-06")}, env);
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.out, QStringLiteral("2027-02-06\t丁未羊年\t正月初一\t\t春节\n"));
+    EXPECT_TRUE(mainShown());
 }

@@ -234,6 +234,18 @@ XSession::Outcome XSession::runProgram(const QStringList& args, QProcessEnvironm
     return o;
 }
 
+XSession::Outcome XSession::runProgramAt(const QString& dateTime, const QStringList& args,
+                                         QProcessEnvironment env) const {
+    if (env.isEmpty())
+        env = environment();
+    const QProcessEnvironment extra = fakeTimeEnvironment();
+    for (const QString& key : extra.keys())
+        env.insert(key, extra.value(key));
+    env.insert(QStringLiteral("FAKETIME"), QLatin1Char('@') + dateTime);
+    env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    return runProgram(args, env);
+}
+
 std::unique_ptr<QProcess> XSession::startProgram(const QProcessEnvironment& extra,
                                                  const QStringList& args) {
     auto process = std::make_unique<QProcess>();

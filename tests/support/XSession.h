@@ -39,6 +39,9 @@ public:
         QString out, err;
     };
     Outcome runProgram(const QStringList& args, QProcessEnvironment env = {}) const;
+    // The same, with the wall clock at the given local time ("2027-02-06 12:00:00").
+    Outcome runProgramAt(const QString& dateTime, const QStringList& args,
+                         QProcessEnvironment env = {}) const;
     // The same, with its clock starting at the given local time ("2026-12-11 07:59:50") and
     // running on from there (libfaketime, preloaded so the process keeps its own pid). With a
     // speed above 1 every clock, timer and wait of the program runs that many times faster.
