@@ -503,7 +503,7 @@ void Reading::readTimes() {
     // 8点, 8点半, 8点一刻, 八点零五, 8点20分, 十二点整
     each(period + QStringLiteral(
                       "(%1)\\s*[点时]钟?(?:(半)|([一三])\\s*刻钟?|(%1)\\s*分钟?|"
-                      "(%1)(?![0-9零〇一二两三四五六七八九十廿个号日月年天人位次小周]))?\\s*整?")
+                      "(%1)(?![0-9零〇一二两三四五六七八九十廿个号日月年天人位次小周]))?整?")
                       .arg(kNum),
          [&](const QRegularExpressionMatch& m) {
              int minute = 0;
@@ -592,9 +592,20 @@ void Reading::checkLeftovers(const QString& rest) {
                        "(?:周|星期|礼拜)%1|[0-9]{1,2}:[0-9]{2}|今天|明天|后天|下周|这周|本周|"
                        "下个?月|农历|阴历|每\\s*个?\\s*(?:天|日|周|星期|礼拜)")
             .arg(kWeekdayChars));
-    const QRegularExpressionMatch m = leftover.match(rest);
-    if (m.hasMatch())
+    // Words right before or after the time words that would change them: "昨天3点",
+    // "元旦前一天", "3点前". Elsewhere such words are the reminder's own.
+    static const QRegularExpression beside(
+        QStringLiteral("(昨天|前天|去年|上周|上个?月|下下|半夜|午夜|一会儿?|待会儿?|等会儿?)\\s*%1|"
+                       "%1\\s*(前一天|后一天|之前|以前|以后|之后|前|后|左右)")
+            .arg(QChar(kTaken)));
+    QRegularExpressionMatch m = leftover.match(rest);
+    if (m.hasMatch()) {
         fail(QStringLiteral("没看懂“%1”").arg(m.captured(0)));
+        return;
+    }
+    m = beside.match(work_);
+    if (m.hasMatch())
+        fail(QStringLiteral("没看懂“%1”").arg(m.captured(1) + m.captured(2)));
 }
 
 // The hour of a time told with a part of the day; nothing when they do not fit together.

@@ -20,8 +20,7 @@ namespace {
 const QString kTitle = QStringLiteral("Tikko定时提醒");
 const QString kQuickAdd = QStringLiteral("新建提醒");
 const QString kTaskList = QStringLiteral("定时任务设置");
-constexpr int kTaskListMenuEntry = 3; // 报时, 显示/隐藏主界面, 定时任务
-constexpr int kQuickAddMenuEntry = 4; // then 新建提醒…
+constexpr int kQuickAddMenuEntry = 4; // 报时, 显示/隐藏主界面, 定时任务, 新建提醒…
 
 QJsonObject json(const QString& line) {
     return QJsonDocument::fromJson(line.trimmed().toUtf8()).object();
@@ -66,23 +65,37 @@ protected:
         return ink > 50;
     }
 
-    // Types into the focused line of the window, anew: one character at a time, as xdotool
-    // maps each Chinese character to a spare key in turn and a fast run can lose some.
+    // Puts the text into the window's focused line, replacing what it held. Pasted: xdotool
+    // types a Chinese character by remapping a key for a moment, which a busy program may
+    // read after the key is mapped back.
     void retype(const QString& window, const QString& text) const {
-        x.pressKeys(window, {QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
-        for (QChar c : text)
-            x.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
-                       QString(c)});
+        QProcess clip;
+        clip.setProcessEnvironment(x.environment());
+        clip.start(QStringLiteral("xclip"),
+                   {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                    QStringLiteral("UTF8_STRING")});
+        clip.write(text.toUtf8());
+        clip.closeWriteChannel();
+        clip.waitForFinished(10000); // it serves the clipboard from a child of its own
+        x.pressKeys(window, {QStringLiteral("ctrl+a"), QStringLiteral("BackSpace"),
+                             QStringLiteral("ctrl+v")});
     }
-    // Types the sentence and presses Enter until the window takes it and closes.
-    bool enterSentence(const QString& window, const QString& text) const {
-        return waitFor(
-            [&] {
-                retype(window, text);
-                x.pressKeys(window, {QStringLiteral("Return")});
-                return waitFor([&] { return x.visibleWindows(kQuickAdd, pid()).isEmpty(); }, 3000);
-            },
-            60000);
+    // Presses Enter until the window takes the sentence and closes.
+    bool enterSentence(const QString& window) const {
+        return waitFor([&] {
+            x.pressKeys(window, {QStringLiteral("Return")});
+            return waitFor([&] { return x.visibleWindows(kQuickAdd, pid()).isEmpty(); }, 3000);
+        });
+    }
+    // Clicks until the window opens.
+    QString clickFor(const QString& window, QPoint at, const QString& title) const {
+        QString opened;
+        waitFor([&] {
+            x.click(window, at);
+            opened = x.waitForWindow(title, pid(), 3000);
+            return !opened.isEmpty();
+        });
+        return opened;
     }
 
     ScratchDir scratch;
@@ -174,7 +187,7 @@ TEST_F(Sentence, QuickAddUnderAWindowManager) {
     const QString shots = screenshotDir();
     QDir().mkpath(shots);
     x.screenshot(shots + QStringLiteral("/quick-add.png"), quick);
-    ASSERT_TRUE(enterSentence(quick, str("每周一三五 7点 跑步"))) << "Enter did not add and close";
+    ASSERT_TRUE(enterSentence(quick)) << "Enter did not add and close";
 
     quick = x.openFromMenu(main, pid(), kQuickAddMenuEntry, kQuickAdd);
     ASSERT_FALSE(quick.isEmpty());
@@ -187,10 +200,11 @@ TEST_F(Sentence, QuickAddUnderAWindowManager) {
     ASSERT_TRUE(escaped) << "Esc did not close";
 
     // The line at the top of the task list, then "确定保存".
-    const QString list = x.openFromMenu(main, pid(), kTaskListMenuEntry, kTaskList);
+    const QString list =
+        clickFor(main, QPoint(x.windowSize(main).width() - 44 + 21, 44 + 20), kTaskList);
     ASSERT_FALSE(list.isEmpty());
     x.click(list, QPoint(41 + 200, 8 + 13));
-    retype(list, str("后天 交报告"));
+    retype(list, str("8:30 站会"));
     x.pressKeys(list, {QStringLiteral("Return")});
     x.click(list, QPoint(650 + 53, 482 + 20)); // 确定保存
     ASSERT_TRUE(waitFor([&] { return x.visibleWindows(kTaskList, pid()).isEmpty(); }));
@@ -203,5 +217,6 @@ TEST_F(Sentence, QuickAddUnderAWindowManager) {
         EXPECT_EQ(tasks[size_t(i)].weekday, 1 + 2 * i);
         EXPECT_EQ(fieldText(tasks[size_t(i)].remindText), str("跑步"));
     }
-    EXPECT_EQ(fieldText(tasks[3].remindText), str("交报告"));
+    EXPECT_EQ(fieldText(tasks[3].remindText), str("站会"));
+    EXPECT_EQ(fieldText(tasks[3].timeText).left(5).right(3), QStringLiteral(":30"));
 }
