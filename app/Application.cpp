@@ -9,6 +9,7 @@
 #include "app/Option.h"
 #include "app/QtTexts.h"
 #include "app/TForm1.h"
+#include "app/WindowLook.h"
 #include "platform/SessionChoice.h"
 #include "tasks/AddReminder.h"
 
@@ -234,6 +235,10 @@ int RunApplication(int argc, char** argv) {
         std::fputs(qPrintable(commandLineHelp()), stdout);
         return 0;
     }
+    if (commandLine.version) {
+        std::fputs(qPrintable(commandLineVersion()), stdout);
+        return 0;
+    }
     if (!commandLine.unknownOption.isEmpty()) {
         printError(
             QStringLiteral("未知的选项: %1 (用 --help 查看用法)").arg(commandLine.unknownOption));
@@ -266,7 +271,8 @@ int RunApplication(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("TikkoTimer"));
     // The program lives on while its window is hidden and other windows close.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
+    // The tray takes this icon too: its small sizes are drawn for small, not shrunk from 256.
+    QApplication::setWindowIcon(programIcon());
     installQtChineseTexts(app);
     widenMessageBoxes(app);
     nameControlsOfEveryWindow(app);

@@ -10,3 +10,39 @@ BossKeyAction decideBossKey(int altFlag, int ctrlFlag, bool altDown, bool ctrlDo
         return BossKeyAction::Swallow;
     return hidden ? BossKeyAction::Show : BossKeyAction::Hide;
 }
+
+std::vector<uint16_t> bossKeyGrabMasks(bool needAlt, bool needCtrl, uint16_t numLockMask,
+                                       uint16_t scrollLockMask) {
+    const uint16_t required = (needAlt ? XModifier::Mod1 : 0) | (needCtrl ? XModifier::Control : 0);
+    // A lock key that sits on a modifier the key needs (or on Alt, Ctrl or Super, which a
+    // strange keymap might do) is left out: we never take those.
+    const uint16_t neverTaken = XModifier::Mod1 | XModifier::Control | XModifier::Mod4;
+    std::vector<uint16_t> optional;
+    for (uint16_t mask : {XModifier::Shift, XModifier::Lock, numLockMask, scrollLockMask}) {
+        const bool single = mask != 0 && (mask & (mask - 1)) == 0;
+        bool known = false;
+        for (uint16_t seen : optional)
+            known = known || seen == mask;
+        if (single && !known && !(mask & (required | neverTaken)))
+            optional.push_back(mask);
+    }
+    std::vector<uint16_t> masks;
+    for (uint32_t combo = 0; combo < (1u << optional.size()); ++combo) {
+        uint16_t mods = required;
+        for (size_t bit = 0; bit < optional.size(); ++bit)
+            if (combo & (1u << bit))
+                mods |= optional[bit];
+        masks.push_back(mods);
+    }
+    return masks;
+}
+
+QString bossKeyDisplayName(const QString& keyName, bool needAlt, bool needCtrl) {
+    return (needCtrl ? QStringLiteral("Ctrl+") : QString()) +
+           (needAlt ? QStringLiteral("Alt+") : QString()) + keyName;
+}
+
+QString bossKeyTakenText(const QString& keyName, bool needAlt, bool needCtrl) {
+    return QStringLiteral("老板键 %1 已被其他程序占用")
+        .arg(bossKeyDisplayName(keyName, needAlt, needCtrl));
+}

@@ -32,6 +32,10 @@ CommandLine parseCommandLine(const QStringList& args) {
             result.help = true;
             continue;
         }
+        if (arg == QLatin1String("--version")) {
+            result.version = true;
+            continue;
+        }
         if (arg == QLatin1String("--lunar")) {
             result.lunar = true;
             continue;
@@ -84,7 +88,12 @@ QString commandLineHelp() {
         "                每个日期一行农历: 日期, 年, 月日, 当天的节气, 节日, 以制表符分隔;\n"
         "                不给日期时为今天. 不需要桌面, 也不影响运行中的程序\n"
         "  -h, --help    显示本说明\n"
+        "  --version     显示版本号\n"
         "\n"
         "在桌面的键盘快捷键设置里把 \"TikkoTimer --toggle\" 绑定到一个键, 即可在任何桌面上\n"
         "使用老板键.\n");
+}
+
+QString commandLineVersion() {
+    return QStringLiteral("TikkoTimer " TIKKO_VERSION "\n");
 }

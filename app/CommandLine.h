@@ -9,6 +9,7 @@ enum class RemoteCommand { None, Toggle, SpeakTime, Stopwatch, Countdown };
 struct CommandLine {
     RemoteCommand command = RemoteCommand::None;
     bool help = false;
+    bool version = false;
     bool lunar = false;     // --lunar: print lunar dates and end, touching nothing
     QStringList lunarDates; // the words after --lunar that are no options
     QString unknownOption;  // the first option we do not know; Qt's own single-dash ones pass
@@ -28,3 +29,5 @@ QByteArray commandWord(RemoteCommand command);
 RemoteCommand commandFromWord(const QByteArray& word);
 
 QString commandLineHelp();
+// "TikkoTimer 1.0", for --version.
+QString commandLineVersion();

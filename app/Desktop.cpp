@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -34,18 +35,34 @@ DesktopIntegration::~DesktopIntegration() {
 void DesktopIntegration::InstallBossKeyHook() {
     if (hookInstalled_)
         return;
-    // A key another program holds leaves us without a boss key, silently.
     hookInstalled_ = platform_->grabBossKey(settings_.bossKeyCode, settings_.altFlag == 1,
                                             settings_.ctrlFlag == 1);
 }
 
+bool DesktopIntegration::bossKeyTaken() const {
+    return !hookInstalled_ && platform_->bossKeyTaken();
+}
+
+QString DesktopIntegration::bossKeyTakenMessage() const {
+    return bossKeyTakenText(settings_.bossKeyName, settings_.altFlag == 1,
+                            settings_.ctrlFlag == 1) +
+           QStringLiteral("。可在设置里换一个老板键, 或在桌面的键盘快捷键设置里绑定命令 "
+                          "TikkoTimer --toggle (作用与老板键相同)。");
+}
+
 QString DesktopIntegration::bossKeyHint() const {
+    if (bossKeyTaken())
+        return bossKeyTakenText(settings_.bossKeyName, settings_.altFlag == 1,
+                                settings_.ctrlFlag == 1) +
+               QStringLiteral("\n？可在桌面快捷键里绑定 TikkoTimer --toggle");
     if (platform_->bossKeyEverywhere())
         return {};
     return QStringLiteral("？桌面快捷键里绑定 TikkoTimer --toggle");
 }
 
 QString DesktopIntegration::bossKeyHintDetail() const {
+    if (bossKeyTaken())
+        return bossKeyTakenMessage();
     if (platform_->bossKeyEverywhere())
         return {};
     return QStringLiteral("这个桌面不让程序自己接收全局按键。请在桌面的键盘快捷键设置里添加一个"
@@ -85,7 +102,7 @@ void DesktopIntegration::HideMainWindow() {
     if (!hookInstalled_ && !tray_ && !QSystemTrayIcon::isSystemTrayAvailable()) {
         // Neither a tray icon nor a boss key could bring a hidden window back.
         if (!startupPhase_)
-            window_.showMinimized();
+            minimiseToBackground();
         return;
     }
     if (startupPhase_)
@@ -95,16 +112,23 @@ void DesktopIntegration::HideMainWindow() {
     hidden_ = true;
 }
 
+void DesktopIntegration::minimiseToBackground() {
+    // Counts as hidden: it comes back through the password gate like a hidden window.
+    hidden_ = true;
+    window_.showMinimized();
+}
+
 void DesktopIntegration::ShowMainWindow() {
+    hidden_ = false; // first: restoring the window reports a state change
     if (window_.isMinimized())
         window_.showNormal();
     else
         window_.show();
-    hidden_ = false;
 }
 
 void DesktopIntegration::ToggleMainWindow() {
-    if (!hidden_)
+    // A minimised window is as good as hidden: it comes back only through the gate.
+    if (!hidden_ && !window_.isMinimized())
         HideMainWindow();
     else if (PasswordGate())
         ShowMainWindow();
@@ -113,19 +137,30 @@ void DesktopIntegration::ToggleMainWindow() {
 void DesktopIntegration::ToggleOnRequest() {
     if (settings_.promptOpen != 0)
         return; // an open password prompt swallows it, as it does the boss key
-    // Where hiding could only minimise (no tray, no boss key) the next request brings the
-    // window back, as its taskbar button would.
-    if (window_.isMinimized() && !hidden_)
-        ShowMainWindow();
-    else
-        ToggleMainWindow();
+    ToggleMainWindow();
+}
+
+void DesktopIntegration::WindowStateChanged() {
+    if (!hidden_ || window_.isMinimized() || !window_.isVisible())
+        return;
+    // Restored by the window manager (its task bar or window list) after we minimised it.
+    if (settingsReleased_ || settings_.passwordFlag == 0) {
+        hidden_ = false;
+        return;
+    }
+    window_.showMinimized();
+    // Asked outside the window system's event that brought it back.
+    QTimer::singleShot(0, this, [this] {
+        if (hidden_ && !settingsReleased_ && settings_.promptOpen == 0 && PasswordGate())
+            ShowMainWindow();
+    });
 }
 
 void DesktopIntegration::CloseToBackground() {
     if (tray_)
         HideMainWindow();
     else
-        window_.showMinimized();
+        minimiseToBackground();
 }
 
 bool DesktopIntegration::PasswordGate() {

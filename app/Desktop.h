@@ -25,8 +25,13 @@ public:
     // Grabs the boss key again after the settings changed it.
     void ReinstallBossKeyHook();
     bool bossKeyInstalled() const { return hookInstalled_; }
+    // Another program holds the boss key itself: there is none, and the user is told so.
+    bool bossKeyTaken() const;
+    // What the user is told then, on one line: which key, and how to do without it.
+    QString bossKeyTakenMessage() const;
     // The settings dialog's boss-key hint: empty where the boss key works whatever window has
-    // the focus; elsewhere it points to the desktop's own shortcut settings.
+    // the focus; elsewhere, or when the key is taken, it points to the desktop's own shortcut
+    // settings.
     QString bossKeyHint() const;
     QString bossKeyHintDetail() const;
 
@@ -54,6 +59,9 @@ public:
 
     // The close button: hides, or minimises when there is no tray icon to bring it back.
     void CloseToBackground();
+    // The main window's state changed (minimised, restored); a window we minimised in place of
+    // hiding that the window manager brings back goes through the password gate.
+    void WindowStateChanged();
 
     // The key handler: the boss key went down with these modifiers.
     void BossKeyHookProc(bool altDown, bool ctrlDown);
@@ -63,6 +71,8 @@ public:
     void SettingsReleased();
 
 private:
+    void minimiseToBackground();
+
     QWidget& window_;
     Option& settings_;
     QMenu& menu_;

@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstdio>
+
 namespace {
 TForm1* g_mainForm = nullptr;
 
@@ -84,9 +86,6 @@ const ButtonEntry kButtons[] = {
     {"SpeedButton1", "设置", "button_settings", 134},
 };
 
-QIcon resourceIcon(const char* name) {
-    return QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(name)));
-}
 } // namespace
 
 TForm1* mainForm() {
@@ -154,8 +153,7 @@ void TForm1::createActions() {
             PopupMenu1->addSeparator();
             continue;
         }
-        auto* act =
-            new QAction(resourceIcon(entry.icon), QString::fromUtf8(entry.caption), ActionList1);
+        auto* act = new QAction(artIcon(entry.icon), QString::fromUtf8(entry.caption), ActionList1);
         act->setObjectName(QLatin1String(entry.name));
         PopupMenu1->addAction(act);
     }
@@ -191,7 +189,7 @@ void TForm1::createButtons() {
         button->setObjectName(QLatin1String(entry.name));
         button->setAutoRaise(true);
         button->setToolTip(QString::fromUtf8(entry.tip));
-        button->setIcon(resourceIcon(entry.icon));
+        button->setIcon(artIcon(entry.icon));
         button->setIconSize(QSize(32, 32));
         button->setGeometry(0, entry.y, 43, 41);
     }
@@ -228,6 +226,10 @@ void markWatched(const QString& path) {
 } // namespace
 
 void TForm1::FormCreate() {
+    FormCreate(createPlatform());
+}
+
+void TForm1::FormCreate(std::unique_ptr<Platform> platform) {
     const QDateTime lastWatched = QFileInfo(settings_->configPath()).lastModified();
     FrameClock_local = new TFrameClock(this);
     FrameClock_local->setObjectName(QStringLiteral("FrameClock_local"));
@@ -238,8 +240,10 @@ void TForm1::FormCreate() {
     engineOpen_ = true;
 
     desktop_ =
-        std::make_unique<DesktopIntegration>(*this, *settings_, *PopupMenu1, createPlatform());
+        std::make_unique<DesktopIntegration>(*this, *settings_, *PopupMenu1, std::move(platform));
     desktop_->InstallBossKeyHook();
+    if (desktop_->bossKeyTaken())
+        std::fputs(qPrintable(desktop_->bossKeyTakenMessage() + QLatin1Char('\n')), stderr);
     desktop_->setStartupPhase(true);
     if (settings_->hiddenStart == 1)
         desktop_->HideMainWindow();
@@ -430,6 +434,12 @@ void TForm1::Action_quitExecute() {
 void TForm1::QuitProgram() {
     quitFlag_ = 1;
     close();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && desktop_ && !finalClosed_)
+        desktop_->WindowStateChanged();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

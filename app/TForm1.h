@@ -16,6 +16,7 @@ class DesktopIntegration;
 struct ReminderAnswer;
 class InstanceLock;
 class Option;
+class Platform;
 class QMenu;
 class QTimer;
 class QToolButton;
@@ -31,6 +32,8 @@ public:
     ~TForm1() override;
 
     void FormCreate();
+    // The same with a desktop layer of the caller's instead of the running session's.
+    void FormCreate(std::unique_ptr<Platform> platform);
     void LayoutExtraClocks();
     void FreeExtraClocks();
 
@@ -56,6 +59,7 @@ public:
     void ChimeTick(const QTime& now);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -1,7 +1,9 @@
 #include "app/WindowLook.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QToolButton>
 #include <QWidget>
@@ -39,7 +41,7 @@ void giveCommandPicture(QAbstractButton* button) {
                           : text == QStringLiteral("删除")          ? "small_delete"
                                                                     : nullptr;
     if (picture)
-        button->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(picture))));
+        button->setIcon(artIcon(picture));
     button->setIconSize(QSize(16, 16));
     if (auto* flat = qobject_cast<QToolButton*>(button)) {
         flat->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -50,4 +52,25 @@ void giveCommandPicture(QAbstractButton* button) {
             "QToolButton:pressed { border-color: #2c628b; background: #cce4f7; }"
             "QToolButton:focus { border-color: #9bbfdc; }"));
     }
+}
+
+QIcon artIcon(const char* name) {
+    const QString base = QStringLiteral(":/icons/") + QLatin1String(name);
+    QIcon icon(base + QStringLiteral(".png"));
+    // Qt looks for "@2x" itself only when the program starts on a HiDPI screen.
+    const QString twice = base + QStringLiteral("@2x.png");
+    if (QFile::exists(twice))
+        icon.addFile(twice);
+    return icon;
+}
+
+QIcon programIcon() {
+    QIcon icon;
+    for (const char* name : {"app_16", "app_32", "app_48", "app"})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(QLatin1String(name)));
+    return icon;
+}
+
+void showProgramPicture(QLabel* label, int size) {
+    label->setPixmap(programIcon().pixmap(QSize(size, size), label->devicePixelRatioF()));
 }

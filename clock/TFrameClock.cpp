@@ -14,6 +14,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -28,39 +29,27 @@ public:
     }
 
 protected:
-    // Most ticks ask for two small rectangles; only those are drawn.
-    void paintEvent(QPaintEvent* e) override {
+    // Most ticks ask for two small rectangles; the painter is clipped to them. The picture
+    // carries the screen's device pixel ratio, so it lands pixel for pixel.
+    void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        const QColor grey = parentWidget()->palette().color(QPalette::Window);
-        for (const QRect& r : e->region()) {
-            painter.fillRect(r, grey);
-            if (!picture_.isNull())
-                painter.drawImage(r, picture_, r);
-        }
+        painter.fillRect(rect(), parentWidget()->palette().color(QPalette::Window));
+        if (!picture_.isNull())
+            painter.drawImage(QPointF(0, 0), picture_);
     }
 
 private:
     const QImage& picture_;
 };
 
-// Magenta becomes fully transparent; every other pixel is opaque already.
-void toTransparent(const QImage& source, QImage& target) {
-    if (target.size() != source.size() || target.format() != QImage::Format_ARGB32_Premultiplied)
-        target = QImage(source.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < source.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        auto* to = reinterpret_cast<QRgb*>(target.scanLine(y));
-        for (int x = 0; x < source.width(); ++x)
-            to[x] = (from[x] | 0xff000000u) == kTransparentColour ? 0u : (from[x] | 0xff000000u);
-    }
-}
-
 // The face of a number outside 0..9 is blank, so its hands still show on the frame's grey.
-QImage facePictureOrBlank(int face) {
-    QImage picture = facePicture(face);
+QImage facePictureOrBlank(int face, qreal ratio) {
+    QImage picture = facePicture(face, ratio);
     if (picture.isNull()) {
-        picture = QImage(kFaceSize, kFaceSize, QImage::Format_RGB32);
-        picture.fill(kTransparentColour);
+        const int pixels = qRound(kFaceSize * ratio);
+        picture = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        picture.setDevicePixelRatio(ratio);
     }
     return picture;
 }
@@ -69,9 +58,43 @@ void copyPicture(const QImage& source, QImage& target) {
     if (target.size() != source.size() || target.format() != source.format() ||
         target.bytesPerLine() != source.bytesPerLine()) {
         target = source.copy();
-        return;
+    } else {
+        std::memcpy(target.bits(), source.constBits(),
+                    static_cast<std::size_t>(source.sizeInBytes()));
     }
-    std::memcpy(target.bits(), source.constBits(), static_cast<std::size_t>(source.sizeInBytes()));
+    target.setDevicePixelRatio(source.devicePixelRatio());
+}
+
+// The pixels of a picture at this ratio that cover a rectangle given in logical pixels.
+QRect devicePixels(const QRect& logical, qreal ratio) {
+    if (ratio == 1)
+        return logical;
+    return QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio)
+        .toAlignedRect();
+}
+
+// On HiDPI screens the hands are drawn as shapes at the screen's resolution: the 1x hands'
+// pixels as areas, turning about the centre of the pixel the 1x hands turn about.
+QPointF smoothHandPoint(const HandDirection& dir, double distance) {
+    const double centre = kFaceSize * 0.5 + 0.5;
+    return QPointF(centre + distance * double(dir.c), centre - distance * double(dir.s));
+}
+
+struct SmoothSecondHand {
+    QLineF line;
+    double width;
+};
+
+// The 1x second hand is two lines a pixel apart in x: 2 pixels wide across a vertical hand, 1
+// across a horizontal one; each end pixel is covered whole.
+SmoothSecondHand smoothSecondHand(int second, int length) {
+    const HandDirection dir = HandAngle(second);
+    const QPointF right(0.5, 0);
+    const QPointF along(double(dir.c), -double(dir.s));
+    const double reach = (2 * std::abs(double(dir.c)) + std::abs(double(dir.s))) / 2;
+    return {QLineF(smoothHandPoint(dir, length) + right + along * reach,
+                   smoothHandPoint(dir, kHandBase) + right - along * reach),
+            2 * std::abs(double(dir.s)) + std::abs(double(dir.c))};
 }
 
 // The same rectangle of two pictures of one size and format.
@@ -138,7 +161,8 @@ void TFrameClock::SetupClock(const ClockRecord& clock, const ZoneClock& zone) {
     if (parts.size() == 3)
         showCityName(QString(parts[2]).replace(QLatin1Char('|'), QLatin1Char(' ')));
     cachedMinute_ = -1;
-    toTransparent(facePictureOrBlank(clock_.face), cache_.Image());
+    ratio_ = PaintBox1->devicePixelRatioF();
+    cache_.Image() = facePictureOrBlank(clock_.face, ratio_);
     // Every face starts from the construction values, so white hands never stay on a light face.
     hands_ = handStyleForFace(clock_.face);
     if (started_)
@@ -180,13 +204,16 @@ void TFrameClock::Redraw(const QDateTime& now) {
     const QDateTime clockTime = ClockTime(now);
     const ClockFields fields = clockFields(clockTime);
     const int second = LocalSecond(now);
-    if (fields.minute == cachedMinute_ && shownSecond_ >= 0) {
+    // Moved to a screen of another scale: everything is drawn anew for it.
+    const qreal ratio = PaintBox1->devicePixelRatioF();
+    if (fields.minute == cachedMinute_ && shownSecond_ >= 0 && ratio == ratio_) {
         // Only where the hand stood goes back to the cached minute.
         const QRect left = SecondHandRect(shownSecond_);
-        copyRect(cache_.Image(), working_.Image(), left);
+        copyRect(cache_.Image(), working_.Image(), devicePixels(left, ratio_));
         drawSecondHand(working_.Image(), second);
         PaintBox1->update(QRegion(left) + SecondHandRect(second));
     } else {
+        ratio_ = ratio;
         composeMinute(fields, clockTime.date());
         describeForScreenReaders(clockTime);
         drawSecondHand(working_.Image(), second);
@@ -196,12 +223,23 @@ void TFrameClock::Redraw(const QDateTime& now) {
 }
 
 QRect TFrameClock::SecondHandRect(int second) const {
+    const QRect face(0, 0, kFaceSize, kFaceSize);
+    if (ratio_ != 1) {
+        const SmoothSecondHand hand = smoothSecondHand(second, hands_.secondLength);
+        // Half the width each side, and a pixel for the antialiased edge.
+        const double margin = hand.width / 2 + 1;
+        return QRectF(hand.line.p1(), hand.line.p2())
+                   .normalized()
+                   .adjusted(-margin, -margin, margin, margin)
+                   .toAlignedRect() &
+               face;
+    }
     const HandDirection dir = HandAngle(second);
     const QPoint tip = HandPoint(kFaceSize, kFaceSize, dir, hands_.secondLength);
     const QPoint base = HandPoint(kFaceSize, kFaceSize, dir, kHandBase);
     // The blend reaches one pixel beside the line, and the hand's second line one to its right.
     const QRect line = QRect(tip, base).normalized();
-    return line.adjusted(-1, -1, 2, 1) & QRect(0, 0, kFaceSize, kFaceSize);
+    return line.adjusted(-1, -1, 2, 1) & face;
 }
 
 void TFrameClock::showCityName(const QString& city) {
@@ -234,14 +272,14 @@ bool TFrameClock::LunarDayLineShown() const {
 }
 
 void TFrameClock::composeMinute(const ClockFields& fields, const QDate& date) {
-    QImage face = facePictureOrBlank(clock_.face);
+    QImage& face = cache_.Image();
+    copyPicture(facePictureOrBlank(clock_.face, ratio_), face);
     drawDateBox(face, fields);
     showDayLine(fields, date);
     drawTaperedHand(face, fields.minute, hands_.minuteLength, hands_.minute);
     drawTaperedHand(face, HourHandValue(fields.hour, fields.minute), hands_.hourLength,
                     hands_.hour);
-    toTransparent(face, cache_.Image());
-    copyPicture(cache_.Image(), working_.Image());
+    copyPicture(face, working_.Image());
     cachedMinute_ = fields.minute;
 }
 
@@ -262,7 +300,7 @@ void TFrameClock::showDayLine(const ClockFields& fields, const QDate& date) {
 }
 
 void TFrameClock::drawDateBox(QImage& target, const ClockFields& fields) const {
-    QImage box = dateBoxPicture();
+    QImage box = dateBoxPicture(ratio_);
     if (box.isNull())
         return;
     const QString text = QString::asprintf("%02d", fields.day);
@@ -282,6 +320,24 @@ void TFrameClock::drawDateBox(QImage& target, const ClockFields& fields) const {
 }
 
 void TFrameClock::drawTaperedHand(QImage& target, int v, int length, QRgb colour) const {
+    if (ratio_ != 1) {
+        const HandDirection dir = HandAngle(v);
+        const QPointF tip = smoothHandPoint(dir, length);
+        const QPointF base = smoothHandPoint(dir, kHandBase);
+        const QPointF inner = smoothHandPoint(dir, length - kTaperInset);
+        const QPointF across = TaperSpreadsInY(v) ? QPointF(0, 1) : QPointF(1, 0);
+        // The four taper lines, a pixel wide each, fill this quadrilateral.
+        const double spread = kTaperOffsets[3] + 0.5;
+        QPainter painter(&target);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgb(colour));
+        painter.drawPolygon(QPolygonF({inner - across * 0.5, inner + across * 0.5,
+                                       base + across * spread, base - across * spread}));
+        painter.setPen(QPen(QColor::fromRgb(colour), 1, Qt::SolidLine, Qt::SquareCap));
+        painter.drawLine(tip, base);
+        return;
+    }
     const TaperedHand hand = taperedHand(target.width(), target.height(), v, length);
     DrawAntialiasedLine(target, hand.tip.x(), hand.tip.y(), hand.base.x(), hand.base.y(), colour);
     for (const QPoint& end : hand.spread)
@@ -291,6 +347,15 @@ void TFrameClock::drawTaperedHand(QImage& target, int v, int length, QRgb colour
 void TFrameClock::drawSecondHand(QImage& target, int second) const {
     if (target.isNull())
         return;
+    if (ratio_ != 1) {
+        const SmoothSecondHand hand = smoothSecondHand(second, hands_.secondLength);
+        QPainter painter(&target);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(
+            QPen(QColor::fromRgb(hands_.second), hand.width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(hand.line);
+        return;
+    }
     const HandDirection dir = HandAngle(second);
     const QPoint tip = HandPoint(target.width(), target.height(), dir, hands_.secondLength);
     const QPoint base = HandPoint(target.width(), target.height(), dir, kHandBase);

@@ -38,7 +38,7 @@ public:
     // What a tick does, for a given moment: redraws the face and asks the screen only for what
     // moved (the second hand's old and new place; the whole face when the minute turns).
     void Redraw(const QDateTime& now);
-    // Where the second hand standing at this second paints on the face.
+    // Where the second hand standing at this second paints on the face, in logical pixels.
     QRect SecondHandRect(int second) const;
 
     // Whether the day line shows the lunar day: the settings' 显示农历 unless set here (the
@@ -52,6 +52,7 @@ public:
     // True from StartClock on: the shared tick redraws it whenever it is on screen.
     bool Started() const { return started_; }
     // Both are Format_ARGB32_Premultiplied once drawn; transparent where the face is not painted.
+    // They have the screen's device pixel ratio: 120 × 120 pixels at 100 %, 240 × 240 at 200 %.
     const QImage& WorkingImage() const { return working_.Image(); }
     const QImage& CacheImage() const { return cache_.Image(); }
 
@@ -82,6 +83,8 @@ private:
 
     CDCBuffer working_;
     CDCBuffer cache_;
+    // The device pixel ratio both buffers are drawn for.
+    qreal ratio_ = 1;
     int cachedMinute_ = -1;
     // The second the working picture shows; -1 when it must be painted whole.
     int shownSecond_ = -1;

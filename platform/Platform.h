@@ -12,17 +12,22 @@ public:
     ~Platform() override = default;
 
     // Takes the key (a virtual-key code: 27 Esc, 48..57 digits, 65..90 letters, 112..123 F1..F12)
-    // away from every application while the required modifiers are held, whatever other
-    // modifiers are. False when the key cannot be grabbed (another program holds it, or the
+    // away from every application while the required modifiers are held, with Shift and the
+    // lock keys too. False when the key cannot be grabbed (another program holds it, or the
     // session has no global keys); then there is no boss key.
     virtual bool grabBossKey(int virtualKey, bool needAlt, bool needCtrl) = 0;
     virtual void releaseBossKey() = 0;
+    // True when the last grab failed because another program holds the key itself.
+    bool bossKeyTaken() const { return taken_; }
 
     // The session kind this layer serves: "x11", "portal" or "null".
     virtual const char* name() const = 0;
     // True when a bound boss key works whatever window has the focus. Under XWayland an X
     // grab only sees keys while one of our own windows has it.
     virtual bool bossKeyEverywhere() const { return false; }
+
+protected:
+    bool taken_ = false;
 
 signals:
     // The boss key went down, with the modifiers held at that moment.

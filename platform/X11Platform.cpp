@@ -1,7 +1,8 @@
-// The boss key on X11: a passive grab of the key on the root window, for the required
-// modifiers combined with every combination of the others, so that Shift, Caps Lock, Num Lock
-// and the like never stop it. Grabbed presses reach no other client.
+// The boss key on X11: a passive grab of the key on the root window for the chosen modifiers,
+// alone and with Shift and the lock keys, so that a lit Caps Lock or Num Lock never stops it.
+// Grabbed presses reach no other client.
 
+#include "app/BossKey.h"
 #include "platform/Platform.h"
 #include "platform/SessionChoice.h"
 
@@ -41,41 +42,33 @@ public:
 
     bool grabBossKey(int virtualKey, bool needAlt, bool needCtrl) override {
         releaseBossKey();
+        taken_ = false;
         const KeySym sym = keysymFor(virtualKey);
         const xcb_keycode_t code = sym == NoSymbol ? 0 : XKeysymToKeycode(display_, sym);
         if (code == 0)
             return false;
-        const uint16_t required =
-            (needAlt ? XCB_MOD_MASK_1 : 0) | (needCtrl ? XCB_MOD_MASK_CONTROL : 0);
-        std::vector<uint16_t> others = {XCB_MOD_MASK_SHIFT, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
-                                        XCB_MOD_MASK_4, XCB_MOD_MASK_5};
-        if (!needAlt)
-            others.push_back(XCB_MOD_MASK_1);
-        if (!needCtrl)
-            others.push_back(XCB_MOD_MASK_CONTROL);
+        const std::vector<uint16_t> masks = bossKeyGrabMasks(
+            needAlt, needCtrl, modifierOf(XK_Num_Lock), modifierOf(XK_Scroll_Lock));
 
         std::vector<xcb_void_cookie_t> cookies;
-        for (uint32_t combo = 0; combo < (1u << others.size()); ++combo) {
-            uint16_t mods = required;
-            for (size_t bit = 0; bit < others.size(); ++bit)
-                if (combo & (1u << bit))
-                    mods |= others[bit];
-            modifiers_.push_back(mods);
+        for (uint16_t mods : masks) {
             // Not owner events: even in our own windows the key goes to the grab, so an open
             // password prompt never sees it.
             cookies.push_back(xcb_grab_key_checked(connection_, 0, root_, mods, code,
                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         }
         keycode_ = code;
-        bool refused = false;
-        for (xcb_void_cookie_t cookie : cookies) {
-            if (xcb_generic_error_t* error = xcb_request_check(connection_, cookie)) {
-                refused = true;
+        // A combination the desktop holds (Shift+Esc, say) is simply not ours; only the
+        // chosen combination itself decides whether there is a boss key.
+        for (size_t i = 0; i < cookies.size(); ++i) {
+            if (xcb_generic_error_t* error = xcb_request_check(connection_, cookies[i]))
                 free(error);
-            }
+            else
+                modifiers_.push_back(masks[i]);
         }
-        if (refused) {
+        if (modifiers_.empty() || modifiers_.front() != masks.front()) {
             releaseBossKey();
+            taken_ = true;
             return false;
         }
         return true;
@@ -111,6 +104,21 @@ public:
     }
 
 private:
+    // The modifier bit a key such as Num Lock sits on in the server's modifier map; 0 when none.
+    uint16_t modifierOf(KeySym sym) const {
+        const KeyCode code = XKeysymToKeycode(display_, sym);
+        XModifierKeymap* map = code ? XGetModifierMapping(display_) : nullptr;
+        if (!map)
+            return 0;
+        uint16_t mask = 0;
+        for (int mod = 0; mod < 8 && mask == 0; ++mod)
+            for (int k = 0; k < map->max_keypermod; ++k)
+                if (map->modifiermap[mod * map->max_keypermod + k] == code)
+                    mask = uint16_t(1u << mod);
+        XFreeModifiermap(map);
+        return mask;
+    }
+
     Display* display_;
     xcb_connection_t* connection_;
     xcb_window_t root_;

@@ -1,6 +1,7 @@
 #include "settings/TForm2.h"
 
 #include "app/Autostart.h"
+#include "app/BossKey.h"
 #include "app/Desktop.h"
 #include "app/DisplayChoices.h"
 #include "app/Option.h"
@@ -138,7 +139,10 @@ void TForm2::createControls() {
     if (const TForm1* main = mainForm(); main && main->hasDesktop()) {
         if (const QString hint = main->desktop().bossKeyHint(); !hint.isEmpty()) {
             Label6->setText(hint);
-            Label6->resize(Label6->sizeHint().width(), Label6->height());
+            // Two lines when the key is taken: they fit above the password row.
+            const QSize needed = Label6->sizeHint();
+            Label6->setGeometry(380, needed.height() > 20 ? 72 : 82, needed.width(),
+                                std::max(20, needed.height()));
             Label6->setToolTip(main->desktop().bossKeyHintDetail());
         }
     }
@@ -380,14 +384,22 @@ void TForm2::SpeedButton2Click() {
     settings->reservedWord2 = DisplayChoices::storedWord(settings->reservedWord2, display);
     saveVoice();
 
+    const QString keyBefore =
+        bossKeyDisplayName(settings->bossKeyName, settings->altFlag == 1, settings->ctrlFlag == 1);
     settings->altFlag = checkBox_hookAlt->isChecked() ? 1 : 0;
     settings->ctrlFlag = checkBox_hookCtrl->isChecked() ? 1 : 0;
     if (comboBox_hookkey->currentIndex() >= 0)
         settings->bossKeyName = comboBox_hookkey->currentText();
     settings->UpdateBossKeyCode();
     // The main window grabs the boss key from FormCreate on; the new key works at once.
-    if (TForm1* main = mainForm(); main && main->hasDesktop())
+    if (TForm1* main = mainForm(); main && main->hasDesktop()) {
         main->desktop().ReinstallBossKeyHook();
+        // The dialog's hint said so already for the key it opened with.
+        const QString keyNow = bossKeyDisplayName(settings->bossKeyName, settings->altFlag == 1,
+                                                  settings->ctrlFlag == 1);
+        if (main->desktop().bossKeyTaken() && keyNow != keyBefore)
+            ShowMessage(main->desktop().bossKeyTakenMessage());
+    }
 
     UpdateStartupShortcut(settings->autoStart, QCoreApplication::applicationFilePath());
 

@@ -19,7 +19,7 @@ TFormaboutUs::TFormaboutUs(QWidget* owner)
     Image1 = addLabel("Image1", 24, 22, QString());
     Image1->setFixedSize(49, 49);
     Image1->setScaledContents(true);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/icons/app_48.png")));
+    showProgramPicture(Image1, 48);
 
     Label8 = addLabel("Label8", 119, 22, QString());
     QFont titleFont = Label8->font();

@@ -1,5 +1,7 @@
 #include "stopwatch/StopWatchOBJ.h"
 
+#include <cmath>
+
 namespace {
 constexpr std::uint8_t kPatterns[10] = {
     0b0111111, // 0: 0 1 2 3 4 5
@@ -14,26 +16,32 @@ constexpr std::uint8_t kPatterns[10] = {
     0b1101111, // 9: 0 1 2 3 5 6
 };
 
-// A pen line from (x0, y) to (x1, y), the end point excluded.
-void hline(QImage& canvas, int x0, int x1, int y, QRgb colour) {
-    if (y < 0 || y >= canvas.height())
-        return;
-    auto* row = reinterpret_cast<QRgb*>(canvas.scanLine(y));
-    for (int x = qMax(x0, 0); x < qMin(x1, canvas.width()); ++x)
-        row[x] = colour;
+// Fills the pixels whose centres lie in box (logical pixels) with its four corners cut off at
+// 45 degrees, cut pixels deep: a segment is a box 5 wide with cuts of 2.5, a dot a box 6 × 5 with
+// cuts of 1.5. At 100 % this gives the pen lines of the seven-segment display pixel for pixel;
+// on a HiDPI canvas the same shapes at the canvas's resolution, not its pixels repeated.
+void fillCutBox(QImage& canvas, const QRectF& box, qreal cut, QRgb colour) {
+    constexpr qreal kEdge = 1e-9; // a centre on the edge belongs to the shape, on either side
+    const qreal ratio = canvas.devicePixelRatio();
+    const int top = qMax(int(std::ceil(box.top() * ratio - 0.5 - kEdge)), 0);
+    const int bottom =
+        qMin(int(std::floor(box.bottom() * ratio - 0.5 + kEdge)), canvas.height() - 1);
+    for (int y = top; y <= bottom; ++y) {
+        const qreal centre = (y + 0.5) / ratio;
+        const qreal inset = qMax<qreal>(0, cut - qMin(centre - box.top(), box.bottom() - centre));
+        const int left = qMax(int(std::ceil((box.left() + inset) * ratio - 0.5 - kEdge)), 0);
+        const int right =
+            qMin(int(std::floor((box.right() - inset) * ratio - 0.5 + kEdge)), canvas.width() - 1);
+        auto* row = reinterpret_cast<QRgb*>(canvas.scanLine(y));
+        for (int x = left; x <= right; ++x)
+            row[x] = colour;
+    }
 }
 
-void vline(QImage& canvas, int x, int y0, int y1, QRgb colour) {
-    if (x < 0 || x >= canvas.width())
-        return;
-    y0 = qMax(y0, 0);
-    y1 = qMin(y1, canvas.height());
-    if (y0 >= y1)
-        return;
-    const qsizetype stride = canvas.bytesPerLine();
-    uchar* pixel = canvas.scanLine(y0) + qsizetype(x) * qsizetype(sizeof(QRgb));
-    for (int y = y0; y < y1; ++y, pixel += stride)
-        *reinterpret_cast<QRgb*>(pixel) = colour;
+// The canvas pixel under the middle of a logical pixel.
+QPoint devicePixel(const QImage& canvas, QPoint logical) {
+    const qreal ratio = canvas.devicePixelRatio();
+    return QPoint(int((logical.x() + 0.5) * ratio), int((logical.y() + 0.5) * ratio));
 }
 } // namespace
 
@@ -56,20 +64,8 @@ void StopWatchOBJ::DrawSegment(QImage& canvas, int x, QRgb colour, int segment) 
     const Segment& s = segments[std::size_t(segment)];
     const int sx = x + s.x;
     const int sy = s.y;
-    colour |= 0xff000000u;
-    if (s.orientation == Horizontal) {
-        hline(canvas, sx, sx + 18, sy + 2, colour);
-        hline(canvas, sx + 1, sx + 17, sy + 1, colour);
-        hline(canvas, sx + 1, sx + 17, sy + 3, colour);
-        hline(canvas, sx + 2, sx + 16, sy, colour);
-        hline(canvas, sx + 2, sx + 16, sy + 4, colour);
-    } else {
-        vline(canvas, sx + 2, sy, sy + 18, colour);
-        vline(canvas, sx + 1, sy + 1, sy + 17, colour);
-        vline(canvas, sx + 3, sy + 1, sy + 17, colour);
-        vline(canvas, sx, sy + 2, sy + 16, colour);
-        vline(canvas, sx + 4, sy + 2, sy + 16, colour);
-    }
+    const QSizeF size = s.orientation == Horizontal ? QSizeF(18, 5) : QSizeF(5, 18);
+    fillCutBox(canvas, QRectF(QPointF(sx, sy), size), 2.5, colour | 0xff000000u);
 }
 
 void StopWatchOBJ::DrawDigit(QImage& canvas, int x, int digit) const {
@@ -89,11 +85,7 @@ void StopWatchOBJ::DrawPair(QImage& canvas, int x, int value) const {
 }
 
 void StopWatchOBJ::DrawDot(QImage& canvas, int x, bool lit, int y) const {
-    const QRgb colour = (lit ? litColour : unlitColour) | 0xff000000u;
-    hline(canvas, x + 1, x + 5, y, colour);
-    for (int row = y + 1; row <= y + 3; ++row)
-        hline(canvas, x, x + 6, row, colour);
-    hline(canvas, x + 1, x + 5, y + 4, colour);
+    fillCutBox(canvas, QRectF(x, y, 6, 5), 1.5, (lit ? litColour : unlitColour) | 0xff000000u);
 }
 
 void StopWatchOBJ::DrawColon(QImage& canvas, int x, bool lit) const {
@@ -114,10 +106,11 @@ bool StopWatchOBJ::Shows(const QImage& canvas, int x, int digit) const {
         // A segment is always painted whole, so the middle of its centre line tells its colour.
         const QPoint middle = seg.orientation == Horizontal ? QPoint(x + seg.x + 9, seg.y + 2)
                                                             : QPoint(x + seg.x + 2, seg.y + 9);
-        if (!canvas.rect().contains(middle))
+        const QPoint pixel = devicePixel(canvas, middle);
+        if (!canvas.rect().contains(pixel))
             return false;
         const QRgb want = ((lit >> s) & 1 ? litColour : unlitColour) | 0xff000000u;
-        if ((canvas.pixel(middle) | 0xff000000u) != want)
+        if ((canvas.pixel(pixel) | 0xff000000u) != want)
             return false;
     }
     return true;
@@ -141,8 +134,9 @@ QRegion StopWatchOBJ::DrawTime(QImage& canvas, const StopWatchPass& pass) const 
     // Dots are repainted every pass but rarely change; only a changed one needs the screen.
     // A dot is always painted whole, so its middle tells its colour.
     const auto dotChanges = [&](int x, int y) {
-        return QRect(0, 0, canvas.width(), canvas.height()).contains(x + 3, y + 2) &&
-               (canvas.pixel(x + 3, y + 2) | 0xff000000u) != (litColour | 0xff000000u);
+        const QPoint pixel = devicePixel(canvas, QPoint(x + 3, y + 2));
+        return canvas.rect().contains(pixel) &&
+               (canvas.pixel(pixel) | 0xff000000u) != (litColour | 0xff000000u);
     };
     const auto colon = [&](int x) {
         const bool changes = dotChanges(x, 14) || dotChanges(x, 24);

@@ -22,6 +22,8 @@ public:
     StopWatchOBJ();
 
     // Paints on an image of Format_RGB32 or Format_ARGB32; pixels outside it are skipped.
+    // Positions are in logical pixels: a canvas with a device pixel ratio above 1 (HiDPI) gets
+    // the same shapes at its own resolution.
     void DrawSegment(QImage& canvas, int x, QRgb colour, int segment) const;
     // Digits 0 to 9 light their pattern; -1 paints all seven unlit; anything else nothing.
     void DrawDigit(QImage& canvas, int x, int digit) const;

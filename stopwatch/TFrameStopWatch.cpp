@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
+#include <functional>
 
 namespace {
 constexpr int kBoxWidth = 316;
@@ -11,34 +13,47 @@ const QColor kBackground(240, 240, 240);
 
 class PaintBox : public QWidget {
 public:
-    PaintBox(const QImage& canvas, QWidget* parent) : QWidget(parent), canvas_(canvas) {
+    // fitCanvas is called before each paint: the canvas follows the screen's scale.
+    PaintBox(const QImage& canvas, std::function<void()> fitCanvas, QWidget* parent)
+        : QWidget(parent), canvas_(canvas), fitCanvas_(std::move(fitCanvas)) {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
-    void paintEvent(QPaintEvent* e) override {
+    // The painter is clipped to the region asked for.
+    void paintEvent(QPaintEvent*) override {
+        fitCanvas_();
         QPainter painter(this);
-        for (const QRect& r : e->region())
-            painter.drawImage(r.topLeft(), canvas_, r);
+        painter.drawImage(QPointF(0, 0), canvas_);
     }
 
 private:
     const QImage& canvas_;
+    const std::function<void()> fitCanvas_;
 };
+
+// The display's canvas at a device pixel ratio: pixels for 316 × 43 logical ones.
+QImage makeCanvas(qreal ratio) {
+    QImage canvas(int(std::ceil(kBoxWidth * ratio)), int(std::ceil(kBoxHeight * ratio)),
+                  QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(kBackground);
+    return canvas;
+}
 } // namespace
 
 TFrameStopWatch::TFrameStopWatch(QWidget* owner, MillisecondClock clock)
     : QFrame(owner), owner_(owner), clock_(std::move(clock)),
-      canvas_(kBoxWidth, kBoxHeight, QImage::Format_RGB32) {
+      canvas_(makeCanvas(devicePixelRatioF())) {
     setObjectName(QStringLiteral("FrameStopWatch"));
     setFixedSize(kBoxWidth, kBoxHeight);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kBackground);
     setPalette(pal);
-    canvas_.fill(kBackground);
 
-    PaintBox1 = new PaintBox(canvas_, this);
+    PaintBox1 = new PaintBox(
+        canvas_, [this] { fitCanvasToScreen(); }, this);
     PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
     PaintBox1->setGeometry(0, 0, kBoxWidth, kBoxHeight);
     DrawAll();
@@ -86,6 +101,19 @@ void TFrameStopWatch::DrawAll() {
     all.time = time_;
     all.daysChanged = all.hoursChanged = all.minutesChanged = all.secondsChanged = true;
     PaintBox1->update(painter_.DrawTime(canvas_, all));
+}
+
+void TFrameStopWatch::fitCanvasToScreen() {
+    const qreal ratio = PaintBox1->devicePixelRatioF();
+    if (ratio == canvas_.devicePixelRatio())
+        return;
+    canvas_ = makeCanvas(ratio);
+    // Everything, with the value a running ticker has reached; it paints on from there.
+    StopWatchPass all;
+    all.time = thread_ ? thread_->Time() : time_;
+    all.daysChanged = all.hoursChanged = all.minutesChanged = all.secondsChanged = true;
+    painter_.DrawTime(canvas_, all);
+    PaintBox1->update();
 }
 
 bool TFrameStopWatch::event(QEvent* e) {

@@ -28,7 +28,8 @@ public:
 
     bool Running() const { return running_; }
     StopWatchTime Time() const { return time_; }
-    // What the display shows; the running value while a ticker runs.
+    // What the display shows; the running value while a ticker runs. It has the screen's device
+    // pixel ratio: 316 × 43 pixels at 100 %, twice that at 200 %.
     const QImage& Canvas() const { return canvas_; }
     // The running ticker, or none.
     const StopWatchTickerThread* Ticker() const { return thread_.get(); }
@@ -41,6 +42,9 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // A canvas for the screen's device pixel ratio, when that is not the one it has.
+    void fitCanvasToScreen();
+
     std::unique_ptr<StopWatchTickerThread> thread_;
     StopWatchOBJ painter_;
     bool running_ = false;

@@ -53,7 +53,7 @@ TForm_waring::TForm_waring(QWidget* owner, const _RecordStruct& task)
 
     Image1 = addLabel("Image1", QRect(16, 8, 32, 32), QString());
     Image1->setScaledContents(true);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/icons/app_32.png")));
+    showProgramPicture(Image1, 32);
 
     Label_hour = addLabel("Label_hour", QRect(380, 0, 31, 38), QString());
     Label_hour->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

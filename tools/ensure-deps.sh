@@ -2,7 +2,7 @@
 # shellcheck shell=bash
 
 TIKKO_RUN_PACKAGES=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config help2man
     qt6-base-dev libqt6sql6-sqlite qt6-qpa-plugins libasound2-dev libx11-dev libxcb1-dev
     fonts-wqy-microhei fonts-dejavu-core
     espeak-ng sox unicode-data libicu-dev tzdata sqlite3
@@ -11,7 +11,7 @@ TIKKO_RUN_PACKAGES=(
 )
 TIKKO_TEST_PACKAGES=(
     libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format faketime
-    desktop-file-utils appstream dpkg-dev
+    desktop-file-utils appstream dpkg-dev lintian
     weston xwayland dbus python3-dbus python3-gi x11-apps openbox
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     python3-lunardate gir1.2-lunardate-3.0 xclip

@@ -89,13 +89,25 @@ std::string toGbk(const std::string& utf8) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
-        std::cout << "Usage: voxlet-say [--voice NAME] [TEXT...]\n"
-                     "Reads TEXT (UTF-8), or standard input when no TEXT is given, aloud.\n"
-                     "--voice NAME speaks with the voice NAME (male, female, synthetic) or with\n"
-                     "the voice files in the folder NAME, this time only; without it, with the\n"
-                     "voice chosen in voxlet.ini.\n"
-                     "TIKKO_AUDIO=none is silent; TIKKO_AUDIO=capture:DIR writes the sounds "
-                     "into DIR.\n";
+        std::cout
+            << "Usage: voxlet-say [--voice NAME] [TEXT...]\n"
+               "Reads TEXT (UTF-8), or standard input when no TEXT is given, aloud in\n"
+               "Mandarin with the speech engine voxlet.\n"
+               "\n"
+               "Options:\n"
+               "  --voice NAME  speak with the voice NAME (male, female, synthetic) or with\n"
+               "                the voice files in the folder NAME, this time only; without\n"
+               "                it, with the voice chosen in voxlet.ini\n"
+               "  -h, --help    show this help and exit\n"
+               "  --version     show the version and exit\n"
+               "\n"
+               "Environment:\n"
+               "  TIKKO_AUDIO=none         speak silently\n"
+               "  TIKKO_AUDIO=capture:DIR  write the sounds into DIR instead of playing them\n";
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "voxlet-say " VOXLET_VERSION "\n";
         return 0;
     }
     int first = 1;

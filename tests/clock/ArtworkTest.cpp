@@ -81,4 +81,31 @@ TEST(Artwork, DateBoxAndIcons) {
     EXPECT_EQ(QImage(QStringLiteral(":/icons/app_48.png")).size(), QSize(48, 48));
 }
 
+// HiDPI screens get every picture at 2x: "@2x" beside the 1x name, twice the size.
+TEST(Artwork, EveryPictureAlsoAtTwiceTheSize) {
+    QStringList names;
+    for (int face = 0; face < kFaceCount; ++face)
+        names << faceResourceName(face);
+    names << QStringLiteral(":/Bitmap_date");
+    for (const char* icon : {"small_confirm", "small_cancel", "small_add", "small_change",
+                             "small_delete", "talktime", "quit", "button_menu", "button_world"})
+        names << QStringLiteral(":/icons/%1.png").arg(QLatin1String(icon));
+    for (const QString& name : names) {
+        const QImage once(name);
+        const QString twiceName = name.endsWith(QStringLiteral(".png"))
+                                      ? name.chopped(4) + QStringLiteral("@2x.png")
+                                      : name + QStringLiteral("@2x");
+        const QImage twice(twiceName);
+        EXPECT_EQ(twice.size(), once.size() * 2) << twiceName.toStdString();
+        EXPECT_EQ(twice.devicePixelRatio(), 2) << twiceName.toStdString();
+    }
+    for (int face = 0; face < kFaceCount; ++face) {
+        const QImage twice = QImage(faceResourceName(face) + QStringLiteral("@2x"))
+                                 .convertToFormat(QImage::Format_RGB32);
+        for (QPoint corner : {QPoint(0, 0), QPoint(239, 0), QPoint(0, 239), QPoint(239, 239)})
+            EXPECT_EQ(twice.pixel(corner), kMagenta) << face;
+        EXPECT_NE(twice.pixel(120, 10), kMagenta) << face;
+    }
+}
+
 } // namespace

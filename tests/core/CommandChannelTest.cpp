@@ -67,6 +67,16 @@ TEST(CommandLine, SentencesFollowParseAndRemind) {
         EXPECT_TRUE(commandLineHelp().contains(QLatin1String(option))) << option;
 }
 
+TEST(CommandLine, VersionIsAnOptionOfItsOwn) {
+    const CommandLine line = parseCommandLine({QStringLiteral("--version")});
+    EXPECT_TRUE(line.version);
+    EXPECT_TRUE(line.unknownOption.isEmpty());
+    EXPECT_EQ(line.command, RemoteCommand::None);
+    EXPECT_FALSE(parseCommandLine({QStringLiteral("--toggle")}).version);
+    EXPECT_TRUE(commandLineHelp().contains(QStringLiteral("--version")));
+    EXPECT_TRUE(commandLineVersion().startsWith(QStringLiteral("TikkoTimer 1")));
+}
+
 TEST(CommandChannel, SocketLivesBesideTheLock) {
     EXPECT_EQ(commandSocketPath(),
               qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/qzTiming.sock"));

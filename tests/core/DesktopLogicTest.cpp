@@ -34,6 +34,72 @@ TEST(BossKey, ModifierConditionsAndThePrompt) {
     }
 }
 
+// Which modifier sets the boss key is grabbed with. Num Lock sits on Mod2 in the usual
+// keymaps (xmodmap -pm); Scroll Lock on none, or on Mod3 or Mod5 in some.
+TEST(BossKey, GrabbedCombinations) {
+    using namespace XModifier;
+    constexpr uint16_t S = Shift, L = Lock, C = Control, A = Mod1, N = Mod2;
+    const struct {
+        const char* key;
+        bool alt, ctrl;
+        uint16_t numLock, scrollLock;
+        std::vector<uint16_t> want; // the chosen combination alone first
+    } cases[] = {
+        {"Esc", false, false, N, 0, {0, S, L, S | L, N, S | N, L | N, S | L | N}},
+        {"Alt+F8",
+         true,
+         false,
+         N,
+         0,
+         {A, A | S, A | L, A | S | L, A | N, A | S | N, A | L | N, A | S | L | N}},
+        {"Ctrl+Alt+A",
+         true,
+         true,
+         N,
+         0,
+         {C | A, C | A | S, C | A | L, C | A | S | L, C | A | N, C | A | S | N, C | A | L | N,
+          C | A | S | L | N}},
+        // Scroll Lock on a modifier of its own doubles the list.
+        {"Esc, Scroll Lock on Mod5",
+         false,
+         false,
+         N,
+         Mod5,
+         {0, S, L, S | L, N, S | N, L | N, S | L | N, Mod5, S | Mod5, L | Mod5, S | L | Mod5,
+          N | Mod5, S | N | Mod5, L | N | Mod5, S | L | N | Mod5}},
+        // No Num Lock in the keymap, or both locks on one modifier: nothing twice.
+        {"Esc, no Num Lock", false, false, 0, 0, {0, S, L, S | L}},
+        {"Esc, locks shared",
+         false,
+         false,
+         Mod3,
+         Mod3,
+         {0, S, L, S | L, Mod3, S | Mod3, L | Mod3, S | L | Mod3}},
+        // A keymap that puts Num Lock on Alt's or Super's modifier never makes us take them.
+        {"Esc, Num Lock on Mod1", false, false, A, 0, {0, S, L, S | L}},
+        {"Esc, Num Lock on Mod4", false, false, Mod4, 0, {0, S, L, S | L}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::vector<uint16_t> got = bossKeyGrabMasks(c.alt, c.ctrl, c.numLock, c.scrollLock);
+        EXPECT_EQ(got, c.want);
+        for (uint16_t mods : got) {
+            EXPECT_EQ(bool(mods & A), c.alt) << "Alt taken against the choice: " << mods;
+            EXPECT_EQ(bool(mods & C), c.ctrl) << "Ctrl taken against the choice: " << mods;
+            EXPECT_FALSE(mods & Mod4) << "Super taken: " << mods;
+        }
+    }
+}
+
+TEST(BossKey, NamedAsTheUserSetIt) {
+    EXPECT_EQ(bossKeyTakenText(QStringLiteral("Esc"), false, false),
+              QStringLiteral("老板键 Esc 已被其他程序占用"));
+    EXPECT_EQ(bossKeyTakenText(QStringLiteral("F8"), true, false),
+              QStringLiteral("老板键 Alt+F8 已被其他程序占用"));
+    EXPECT_EQ(bossKeyDisplayName(QStringLiteral("A"), true, true), QStringLiteral("Ctrl+Alt+A"));
+    EXPECT_EQ(bossKeyDisplayName(QStringLiteral("7"), false, true), QStringLiteral("Ctrl+7"));
+}
+
 TEST(Autostart, EntryFollowsTheFlag) {
     const QString path = startupEntryPath();
     ASSERT_TRUE(path.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")))

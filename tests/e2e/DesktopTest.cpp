@@ -1,10 +1,12 @@
-// The boss key, hiding and the password gate, on a real X server; the same through the
-// command line and through the desktop portal (a stand-in on a private bus).
+// The boss key, hiding and the password gate, on a real X server under openbox, which holds
+// Alt+Esc itself; the same through the command line and through the desktop portal (a
+// stand-in on a private bus).
 
 #include "tests/core/ConfigBytes.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
+#include "tests/support/XKeyHolder.h"
 #include "tests/support/XProbe.h"
 #include "tests/support/XSession.h"
 #include "tests/support/XTray.h"
@@ -23,12 +25,15 @@ struct Settings {
     QString password;
     QString bossKey = QStringLiteral("Esc");
     int alt = 0, ctrl = 0, hiddenStart = 0;
+    std::vector<ConfigBytes::Task> tasks = {};
+    QString clockAt = {}; // the program's clock starts at this local time when set
 };
 
 class Desktop : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+        ASSERT_TRUE(x.startWindowManager()) << "openbox did not start";
         ASSERT_TRUE(probe.ok());
     }
     void TearDown() override {
@@ -38,20 +43,60 @@ protected:
         }
     }
 
-    void start(const Settings& s, const QProcessEnvironment& env = {}) {
+    void start(const Settings& s, const QProcessEnvironment& env = {}, bool keepErrors = false) {
         ConfigBytes b;
         b.passwordHeader(s.password.isEmpty() ? 0 : 1, s.password);
         b.clock(8, 0, QStringLiteral("亚洲,中国,Guangzhou 广州"), 5).i32(0);
         b.i32(0).i32(0).i32(0).i32(s.hiddenStart).i32(0).bossKey(s.bossKey);
-        b.i32(s.alt).i32(s.ctrl).i32(0).i32(0).i32(0);
+        b.i32(s.alt).i32(s.ctrl).i32(int32_t(s.tasks.size()));
+        for (const ConfigBytes::Task& t : s.tasks)
+            b.task(t);
+        b.i32(0).i32(0);
         QFile f(x.homeDir() + QStringLiteral("/config.bin"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(b.data);
         f.close();
-        program = x.startProgram(env);
+        program = s.clockAt.isEmpty() ? x.startProgram(env, {}, keepErrors)
+                                      : x.startProgramAt(s.clockAt, 1, env);
     }
     qint64 pid() const { return program->processId(); }
+    // The windows the window manager manages, bottom to top.
+    std::vector<qulonglong> stacking() const {
+        QProcess p;
+        p.setProcessEnvironment(x.environment());
+        p.start(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        p.waitForFinished(10000);
+        std::vector<qulonglong> ids;
+        const QString out = QString::fromLatin1(p.readAllStandardOutput());
+        for (const QString& id : out.section(QLatin1Char('#'), 1).split(QLatin1Char(',')))
+            ids.push_back(id.trimmed().toULongLong(nullptr, 16));
+        return ids;
+    }
+    bool stackedAbove(qulonglong upper, qulonglong lower) const {
+        const std::vector<qulonglong> ids = stacking();
+        const auto u = std::find(ids.begin(), ids.end(), upper);
+        const auto l = std::find(ids.begin(), ids.end(), lower);
+        return u != ids.end() && l != ids.end() && u > l;
+    }
     bool mainShown() const { return !x.visibleWindows(kTitle, pid()).isEmpty(); }
+    bool promptShown() const { return !x.visibleWindows(kPrompt, pid()).isEmpty(); }
+    // The main window's own id, mapped or not.
+    QString mainWindowId() const {
+        return x
+            .xdotool({QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid()),
+                      QStringLiteral("--name"), QStringLiteral("^%1$").arg(kTitle)})
+            .section(QLatin1Char('\n'), 0, 0);
+    }
+    // Types the password into the prompt now open and waits for the main window.
+    bool answerPrompt(const QString& password) {
+        const QString prompt = x.waitForWindow(kPrompt, pid());
+        if (prompt.isEmpty())
+            return false;
+        x.typeText(prompt, password);
+        x.pressKeys(prompt, {QStringLiteral("Return")});
+        return waitFor([&] { return mainShown() && !promptShown(); });
+    }
     void key(const QString& keys) const { x.xdotool({QStringLiteral("key"), keys}); }
     // A second start that hands the running copy one command; true when it was obeyed.
     bool runCommand(const QString& option) const { return x.runProgram({option}).exitCode == 0; }
@@ -83,22 +128,27 @@ TEST_F(Desktop, EscHidesAndShowsAndNoOtherClientSeesIt) {
     ASSERT_TRUE(waitFor([&] { return !mainShown(); })) << "Esc did not hide the window";
     key(QStringLiteral("Escape"));
     ASSERT_TRUE(waitFor([&] { return mainShown(); })) << "Esc did not show the window again";
-    // Any other key still reaches the focused client, so it would have seen Esc too.
+    // Any other key still reaches the focused client, so it would have seen Esc too. The
+    // window manager gave the focus to the window shown again.
+    probe.takeFocus();
     key(QStringLiteral("a"));
     ASSERT_TRUE(waitFor([&] { return probeSaw(QStringLiteral("a")); }));
     EXPECT_FALSE(probeSaw(QStringLiteral("Escape"))) << "the boss key reached another client";
 }
 
-TEST_F(Desktop, CtrlFlagNeedsCtrlAndExtraModifiersDoNotMatter) {
+// Shift and the lock keys may be held with the boss key; Alt or Super the user did not choose
+// leave the key to the focused client (desktops keep such combinations for themselves).
+TEST_F(Desktop, CtrlFlagNeedsCtrlAndOnlyShiftAndLocksMayBeAdded) {
     // The X server keeps Ctrl+Alt+F1..F12 for itself (console switching), so Alt as an extra
     // modifier is tried on a letter key.
     const struct {
         const char* bossKey;
         const char* plain;
-        const char* toggles[3];
+        const char* passOn[2];
+        const char* toggles[2];
     } cases[] = {
-        {"F5", "F5", {"ctrl+F5", "ctrl+shift+F5", "ctrl+super+F5"}},
-        {"Q", "q", {"ctrl+q", "ctrl+alt+q", "ctrl+alt+shift+q"}},
+        {"F5", "F5", {"F5", "ctrl+super+F5"}, {"ctrl+F5", "ctrl+shift+F5"}},
+        {"Q", "q", {"q", "ctrl+alt+q"}, {"ctrl+q", "ctrl+shift+q"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bossKey);
@@ -106,22 +156,136 @@ TEST_F(Desktop, CtrlFlagNeedsCtrlAndExtraModifiersDoNotMatter) {
         start({QString(), QString::fromLatin1(c.bossKey), 0, 1, 0});
         ASSERT_FALSE(x.waitForWindow(kTitle, pid()).isEmpty());
         probe.takeFocus();
-        probe.forget();
 
         const QString plain = QString::fromLatin1(c.plain);
-        key(plain);
-        ASSERT_TRUE(waitFor([&] { return probeSaw(plain); })) << "the key alone must pass on";
-        EXPECT_TRUE(mainShown());
+        for (const char* passOn : c.passOn) {
+            probe.forget();
+            key(QString::fromLatin1(passOn));
+            ASSERT_TRUE(waitFor([&] { return probeSaw(plain); })) << passOn << " must pass on";
+            EXPECT_TRUE(mainShown()) << passOn;
+        }
 
         probe.forget();
         bool shown = true;
-        for (const char* toggle : c.toggles) {
-            key(QString::fromLatin1(toggle));
+        const auto toggle = [&](const char* keys) {
+            key(QString::fromLatin1(keys));
             shown = !shown;
-            ASSERT_TRUE(waitFor([&] { return mainShown() == shown; })) << toggle;
-        }
+            ASSERT_TRUE(waitFor([&] { return mainShown() == shown; })) << keys;
+            probe.takeFocus();
+        };
+        for (const char* keys : c.toggles)
+            toggle(keys);
+        // With Caps Lock and Num Lock on.
+        key(QStringLiteral("Caps_Lock"));
+        key(QStringLiteral("Num_Lock"));
+        toggle(c.toggles[0]);
+        toggle(c.toggles[1]);
+        key(QStringLiteral("Caps_Lock"));
+        key(QStringLiteral("Num_Lock"));
         EXPECT_FALSE(probeSaw(plain)) << "the boss key reached another client";
     }
+}
+
+// GNOME's Mutter and openbox hold Alt+Esc, KDE holds Ctrl+Esc; another program may hold
+// Shift+Esc. None of them takes Esc away: what is refused is skipped, the rest is ours.
+TEST_F(Desktop, EscWorksBesideProgramsHoldingItsNeighbours) {
+    XKeyHolder desktop(x.display());
+    ASSERT_TRUE(desktop.hold(QStringLiteral("Escape"), QStringLiteral("ctrl")));
+    ASSERT_TRUE(desktop.hold(QStringLiteral("Escape"), QStringLiteral("shift")));
+    // openbox holds Alt+Esc already; the stand-in asks as well, and is refused.
+    desktop.hold(QStringLiteral("Escape"), QStringLiteral("alt"));
+    start({QStringLiteral("abc")}, {}, true);
+    ASSERT_FALSE(x.waitForWindow(kTitle, pid()).isEmpty());
+    probe.takeFocus();
+
+    key(QStringLiteral("Escape"));
+    ASSERT_TRUE(waitFor([&] { return !mainShown(); })) << "Esc did not hide the window";
+    // The combinations held elsewhere still go there, and do not show the window.
+    for (const char* held : {"ctrl+Escape", "shift+Escape"}) {
+        const int before = desktop.pressesSeen();
+        key(QString::fromLatin1(held));
+        EXPECT_TRUE(waitFor([&] { return desktop.pressesSeen() > before; })) << held;
+    }
+    EXPECT_FALSE(promptShown()) << "a combination held elsewhere reached the program";
+    // Caps Lock on: still ours.
+    key(QStringLiteral("Caps_Lock"));
+    key(QStringLiteral("Escape"));
+    EXPECT_TRUE(answerPrompt(QStringLiteral("abc"))) << "Esc with Caps Lock did not ask to show";
+    key(QStringLiteral("Caps_Lock"));
+    EXPECT_FALSE(probeSaw(QStringLiteral("Escape"))) << "the boss key reached another client";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QString::fromUtf8(program->readAllStandardError())
+                     .contains(QStringLiteral("已被其他程序占用")))
+        << "told that Esc is taken while it works";
+}
+
+// When another program holds the key itself there is no boss key, and the user is told once
+// at start which key it is; the desktop-shortcut route of --toggle still works.
+TEST_F(Desktop, KeyHeldByAnotherProgramIsTold) {
+    const struct {
+        const char* keysym;
+        const char* modifiers;
+        Settings settings;
+        const char* told;
+    } cases[] = {
+        {"Escape", "", {}, "老板键 Esc 已被其他程序占用"},
+        {"F8", "alt", {QString(), QStringLiteral("F8"), 1, 0, 0}, "老板键 Alt+F8 已被其他程序占用"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        TearDown();
+        XKeyHolder other(x.display());
+        ASSERT_TRUE(other.hold(QString::fromLatin1(c.keysym), QString::fromLatin1(c.modifiers)));
+        start(c.settings, {}, true);
+        ASSERT_FALSE(x.waitForWindow(kTitle, pid()).isEmpty());
+        QByteArray err;
+        const auto told = [&] {
+            err += program->readAllStandardError();
+            return QString::fromUtf8(err).count(QString::fromUtf8(c.told));
+        };
+        ASSERT_TRUE(waitFor([&] { return told() > 0; })) << "not told on standard error";
+        EXPECT_TRUE(err.contains("TikkoTimer --toggle")) << err.toStdString();
+
+        // The key goes to the program holding it; --toggle does the boss key's work.
+        const int before = other.pressesSeen();
+        key(QString::fromLatin1(c.modifiers).isEmpty()
+                ? QString::fromLatin1(c.keysym)
+                : QStringLiteral("%1+%2").arg(QLatin1String(c.modifiers), QLatin1String(c.keysym)));
+        EXPECT_TRUE(waitFor([&] { return other.pressesSeen() > before; }));
+        EXPECT_TRUE(mainShown());
+        ASSERT_TRUE(runCommand(QStringLiteral("--toggle")));
+        EXPECT_TRUE(waitFor([&] { return !mainShown(); })) << "--toggle did not hide the window";
+        ASSERT_TRUE(runCommand(QStringLiteral("--toggle")));
+        EXPECT_TRUE(waitFor([&] { return mainShown(); })) << "--toggle did not show it again";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told(), 1) << "told more than once: " << err.toStdString();
+    }
+}
+
+// Without a boss key or a tray (openbox has no panel) hiding can only minimise: every way
+// back, the window manager's included, goes through the password.
+TEST_F(Desktop, MinimisedWindowComesBackOnlyBehindThePassword) {
+    XKeyHolder other(x.display());
+    ASSERT_TRUE(other.hold(QStringLiteral("Escape"), QString()));
+    start({QStringLiteral("abc")});
+    ASSERT_FALSE(x.waitForWindow(kTitle, pid()).isEmpty());
+    const QString window = mainWindowId();
+    ASSERT_FALSE(window.isEmpty());
+
+    ASSERT_TRUE(runCommand(QStringLiteral("--toggle")));
+    ASSERT_TRUE(waitFor([&] { return !mainShown(); })) << "--toggle did not minimise";
+    ASSERT_TRUE(runCommand(QStringLiteral("--toggle")));
+    ASSERT_FALSE(x.waitForWindow(kPrompt, pid()).isEmpty()) << "shown without the password";
+    EXPECT_FALSE(mainShown());
+    ASSERT_TRUE(answerPrompt(QStringLiteral("abc")));
+
+    // The close button minimises too; the window manager brings it back (its window list).
+    x.closeWindow(window);
+    ASSERT_TRUE(waitFor([&] { return !mainShown(); })) << "closing did not minimise";
+    x.xdotool({QStringLiteral("windowactivate"), window});
+    ASSERT_FALSE(x.waitForWindow(kPrompt, pid()).isEmpty()) << "restored without the password";
+    EXPECT_TRUE(waitFor([&] { return !mainShown(); })) << "the window stayed up at the prompt";
+    EXPECT_TRUE(answerPrompt(QStringLiteral("abc")));
 }
 
 TEST_F(Desktop, PasswordGuardsShowing) {
@@ -169,13 +333,8 @@ TEST_F(Desktop, HiddenStartNeverMapsTheWindowUntilTheBossKey) {
     probe.poll();
     EXPECT_EQ(probe.mapsSeen(), 0) << "a window was mapped before the boss key";
 
-    // Press once the key is grabbed: a press the probe still receives went nowhere else. Two
-    // presses in flight would show and hide again.
-    ASSERT_TRUE(waitFor([&] {
-        probe.forget();
-        key(QStringLiteral("Escape"));
-        return !probeSaw(QStringLiteral("Escape"));
-    })) << "the boss key was never grabbed";
+    // The key is grabbed before commands are heard: one press, now, is the boss key's.
+    key(QStringLiteral("Escape"));
     EXPECT_TRUE(waitFor([&] { return mainShown(); })) << "the boss key never showed the window";
 }
 
@@ -196,6 +355,43 @@ TEST_F(Desktop, ToggleCommandShowsOnlyBehindThePassword) {
     x.typeText(prompt, QStringLiteral("abc"));
     x.pressKeys(prompt, {QStringLiteral("Return")});
     EXPECT_TRUE(waitFor([&] { return mainShown(); })) << "the right password did not show it";
+}
+
+// A reminder stays above other windows under the window manager: above a window raised after
+// it, whether the main window is shown or hidden by the boss key.
+TEST_F(Desktop, ReminderStaysAboveWindowsRaisedLater) {
+    ConfigBytes::Task reminder;
+    reminder.speak = 0;
+    reminder.date = QStringLiteral("2026/12/11");
+    Settings s;
+    s.tasks = {reminder};
+    s.clockAt = QStringLiteral("2026-12-11 07:59:57");
+    start(s);
+    const QString main = x.waitForWindow(kTitle, pid());
+    ASSERT_FALSE(main.isEmpty());
+    const QString shown = x.waitForWindow(QStringLiteral("提醒"), pid(), 40000);
+    ASSERT_FALSE(shown.isEmpty()) << "the reminder never opened";
+    const qulonglong reminderId = shown.toULongLong();
+
+    for (const bool mainHidden : {false, true}) {
+        SCOPED_TRACE(mainHidden ? "main window hidden" : "main window shown");
+        if (mainHidden) {
+            key(QStringLiteral("Escape"));
+            ASSERT_TRUE(waitFor([&] { return !mainShown(); }));
+        }
+        // Activated, and so raised as high as a plain window goes; --sync waits until the
+        // window manager has done it.
+        probe.takeFocus();
+        x.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                   QString::number(probe.windowId())});
+        if (!mainHidden) {
+            ASSERT_TRUE(stackedAbove(probe.windowId(), main.toULongLong()))
+                << "the probe was not raised";
+        }
+        EXPECT_TRUE(x.visibleWindows(QStringLiteral("提醒"), pid()).contains(shown));
+        EXPECT_TRUE(stackedAbove(reminderId, probe.windowId()))
+            << "the reminder went below a window raised after it";
+    }
 }
 
 namespace {
@@ -288,4 +484,44 @@ TEST_F(Portal, IconRegistersWithAStatusNotifierWatcher) {
     EXPECT_TRUE(waitFor([&] {
         return !standInCalls(items, QStringLiteral("RegisterStatusNotifierItem")).empty();
     })) << "no StatusNotifierItem registered";
+}
+
+// The tray icon's click and right-click open the menu; its "显示/隐藏主界面" shows a hidden
+// window only behind the password. A panel with a StatusNotifierWatcher (a stand-in) calls
+// Activate and ContextMenu on the icon as it would on a click.
+TEST_F(Portal, TrayMenuShowsTheWindowOnlyBehindThePassword) {
+    const QString items = logDir.file(QStringLiteral("tray.jsonl"));
+    ASSERT_TRUE(bus.startStandIn(QStringLiteral("trayhost.py"), {items}));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    start({QStringLiteral("abc")}, env);
+    ASSERT_FALSE(x.waitForWindow(kTitle, pid()).isEmpty());
+    ASSERT_TRUE(waitFor([&] {
+        return !standInCalls(items, QStringLiteral("RegisterStatusNotifierItem")).empty();
+    })) << "no StatusNotifierItem registered";
+    const QString service = standInCalls(items, QStringLiteral("RegisterStatusNotifierItem"))
+                                .front()[QStringLiteral("service")]
+                                .toString();
+
+    for (const char* click : {"Activate", "ContextMenu"}) {
+        SCOPED_TRACE(click);
+        key(QStringLiteral("Escape"));
+        ASSERT_TRUE(waitFor([&] { return !mainShown(); })) << "Esc did not hide the window";
+        // The second entry of the menu; the keys may come before the menu has the keyboard:
+        // clicked again until the pick works.
+        ASSERT_TRUE(waitFor([&] {
+            QProcess send;
+            send.start(QStringLiteral("dbus-send"),
+                       {QStringLiteral("--bus=") + bus.address(), QStringLiteral("--print-reply"),
+                        QStringLiteral("--dest=") + service, QStringLiteral("/StatusNotifierItem"),
+                        QStringLiteral("org.kde.StatusNotifierItem.") + QLatin1String(click),
+                        QStringLiteral("int32:400"), QStringLiteral("int32:300")});
+            send.waitForFinished(20000);
+            x.xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
+                       QStringLiteral("Return")});
+            return !x.waitForWindow(kPrompt, pid(), 3000).isEmpty();
+        })) << "the tray menu did not ask for the password";
+        EXPECT_FALSE(mainShown()) << "shown before the password";
+        EXPECT_TRUE(answerPrompt(QStringLiteral("abc")));
+    }
 }

@@ -3,7 +3,6 @@
 // window it cannot open is reported as a failure.
 
 #include "tests/core/ConfigBytes.h"
-#include "tests/support/Openbox.h"
 #include "tests/support/ProgramTest.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
@@ -40,15 +39,13 @@ protected:
         out =
             qEnvironmentVariable("TIKKO_MANUAL_SHOTS", screenshotDir() + QStringLiteral("/manual"));
         ASSERT_TRUE(QDir().mkpath(out));
-        wm = std::make_unique<Openbox>(x);
-        ASSERT_TRUE(wm->ok()) << "openbox did not start";
+        ASSERT_TRUE(x.startWindowManager()) << "openbox did not start";
         writeConfig();
     }
     void TearDown() override {
         if (HasFailure())
             x.screenshot(out + QStringLiteral("/failed.png"));
         endProgram(program);
-        wm.reset();
     }
 
     void writeConfig() {
@@ -141,7 +138,6 @@ protected:
     }
 
     XSession x;
-    std::unique_ptr<Openbox> wm;
     QString out;
     QStringList shots;
     std::unique_ptr<QProcess> program;

@@ -3,7 +3,6 @@
 // with xdotool under openbox.
 
 #include "app/Option.h"
-#include "tests/support/Openbox.h"
 #include "tests/support/ProgramTest.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
@@ -174,8 +173,7 @@ TEST_F(Sentence, RemindStartsACopyWhenNoneRuns) {
 
 // Keys go to the active window, which only a window manager decides.
 TEST_F(Sentence, QuickAddUnderAWindowManager) {
-    Openbox wm(x);
-    ASSERT_TRUE(wm.ok()) << "openbox did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "openbox did not start";
     program = x.startProgram();
     const QString main = x.waitForWindow(kTitle, pid());
     ASSERT_FALSE(main.isEmpty());

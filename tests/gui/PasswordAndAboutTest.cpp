@@ -3,18 +3,23 @@
 #include "app/Option.h"
 #include "app/TForm1.h"
 #include "platform/Platform.h"
+#include "settings/TForm2.h"
 #include "settings/TForm_password.h"
 #include "settings/TFormaboutUs.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,14 +34,21 @@ protected:
     }
     void TearDown() override { setOption(nullptr); }
 
-    // The main window over settings of its own with the same password.
-    std::unique_ptr<TForm1> mainWindow() const {
+    // The main window over settings of its own with the same password; on the session's
+    // desktop layer unless one is given.
+    std::unique_ptr<TForm1> mainWindow(std::unique_ptr<Platform> platform = nullptr,
+                                       const std::function<void(Option&)>& adjust = {}) const {
         auto own = std::make_unique<Option>(dir.path() + QLatin1Char('/'));
         own->passwordFlag = 1;
         setFieldText(own->password, QStringLiteral("Secret"));
         own->startAnnounce = 0;
+        if (adjust)
+            adjust(*own);
         auto form = std::make_unique<TForm1>(std::move(own), nullptr);
-        form->FormCreate();
+        if (platform)
+            form->FormCreate(std::move(platform));
+        else
+            form->FormCreate();
         return form;
     }
 
@@ -189,6 +201,25 @@ TEST_F(WithPassword, HideShowAndTransparency) {
     EXPECT_FALSE(owner.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
+namespace {
+// Answers the next password prompt with the text, and the message after a wrong one.
+void answerPrompt(const QString& typed, bool* asked = nullptr) {
+    std::vector<std::function<void(QWidget*)>> answers = {[typed, asked](QWidget* w) {
+        auto* prompt = qobject_cast<TForm_password*>(w);
+        ASSERT_TRUE(prompt);
+        if (asked)
+            *asked = true;
+        prompt->Edit1->setText(typed);
+        prompt->BitBtn2->click();
+    }};
+    if (typed != QStringLiteral("Secret"))
+        answers.push_back([](QWidget* w) { qobject_cast<QMessageBox*>(w)->accept(); });
+    answerModals(answers);
+}
+} // namespace
+
+// Where hiding could only minimise, the minimised window counts as hidden: every way back
+// (the menu of the tray or of the window, --toggle, the window manager) asks for the password.
 TEST_F(WithPassword, WithoutTrayAndBossKeyHidingOnlyMinimises) {
     QWidget owner;
     QMenu menu;
@@ -198,9 +229,46 @@ TEST_F(WithPassword, WithoutTrayAndBossKeyHidingOnlyMinimises) {
     ASSERT_FALSE(desktop.hasTrayIcon());
     owner.show();
     desktop.ToggleMainWindow();
-    EXPECT_FALSE(desktop.hidden());
+    EXPECT_TRUE(desktop.hidden());
     EXPECT_TRUE(owner.isVisible()) << "nothing could bring a hidden window back";
     EXPECT_TRUE(owner.isMinimized());
+
+    const struct {
+        const char* path;
+        std::function<void()> show;
+    } paths[] = {
+        {"menu", [&] { desktop.ToggleMainWindow(); }},
+        {"--toggle", [&] { desktop.ToggleOnRequest(); }},
+        {"window manager",
+         [&] {
+             owner.showNormal(); // as a task bar would
+             desktop.WindowStateChanged();
+             EXPECT_TRUE(owner.isMinimized()) << "shown before the password";
+             QCoreApplication::processEvents(); // the gate is asked right after
+         }},
+    };
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.path);
+        bool asked = false;
+        answerPrompt(QStringLiteral("secret"), &asked);
+        p.show();
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(owner.isMinimized()) << "a wrong password showed the window";
+        EXPECT_TRUE(desktop.hidden());
+        answerPrompt(QStringLiteral("Secret"));
+        p.show();
+        EXPECT_FALSE(owner.isMinimized()) << "the right password did not show it";
+        EXPECT_FALSE(desktop.hidden());
+        desktop.ToggleMainWindow();
+        ASSERT_TRUE(owner.isMinimized());
+    }
+
+    // Without a password the window manager's restore is simply believed.
+    settings->passwordFlag = 0;
+    owner.showNormal();
+    desktop.WindowStateChanged();
+    EXPECT_FALSE(desktop.hidden());
+    EXPECT_FALSE(owner.isMinimized());
 
     // Nor is a hidden start honoured: the window would never be seen.
     QWidget second;
@@ -209,6 +277,23 @@ TEST_F(WithPassword, WithoutTrayAndBossKeyHidingOnlyMinimises) {
     starting.HideMainWindow();
     starting.setStartupPhase(false);
     EXPECT_FALSE(starting.firstShowSuppressed());
+}
+
+// A window the user minimised is shown again by --toggle only behind the password too.
+TEST_F(WithPassword, ToggleShowsAMinimisedWindowOnlyBehindThePassword) {
+    QWidget owner;
+    QMenu menu;
+    DesktopIntegration desktop(owner, *settings, menu, std::make_unique<GrabbingPlatform>());
+    desktop.InstallBossKeyHook();
+    owner.showMinimized();
+    ASSERT_FALSE(desktop.hidden());
+    answerPrompt(QStringLiteral("nope"));
+    desktop.ToggleOnRequest();
+    EXPECT_TRUE(owner.isMinimized());
+    answerPrompt(QStringLiteral("Secret"));
+    desktop.ToggleOnRequest();
+    EXPECT_FALSE(owner.isMinimized());
+    EXPECT_TRUE(owner.isVisible());
 }
 
 TEST_F(WithPassword, GateGuardsSettingsAndQuit) {
@@ -308,4 +393,94 @@ TEST_F(WithPassword, BossKeyHintOnlyWhereTheKeyIsNotGlobal) {
     DesktopIntegration none(owner, *settings, menu, createNullPlatform());
     EXPECT_FALSE(none.bossKeyHint().isEmpty());
     EXPECT_TRUE(none.bossKeyHintDetail().contains(QStringLiteral("TikkoTimer --toggle")));
+}
+
+// Another program holds the boss key itself: the settings dialog says which key, as set, and
+// offers the desktop's own shortcut for --toggle instead.
+TEST_F(WithPassword, TakenBossKeyIsToldInTheSettingsDialog) {
+    class TakenKeys final : public Platform {
+    public:
+        bool grabBossKey(int, bool, bool) override {
+            taken_ = true;
+            return false;
+        }
+        void releaseBossKey() override {}
+        const char* name() const override { return "taken"; }
+        bool bossKeyEverywhere() const override { return true; }
+    };
+    const struct {
+        const char* key;
+        int alt;
+        const char* said;
+    } cases[] = {{"Esc", 0, "老板键 Esc 已被其他程序占用"},
+                 {"F8", 1, "老板键 Alt+F8 已被其他程序占用"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto form = mainWindow(std::make_unique<TakenKeys>(), [&](Option& o) {
+            o.bossKeyName = QString::fromLatin1(c.key);
+            o.altFlag = c.alt;
+            o.UpdateBossKeyCode();
+        });
+        ASSERT_TRUE(form->desktop().bossKeyTaken());
+        EXPECT_TRUE(form->desktop().bossKeyTakenMessage().startsWith(QString::fromUtf8(c.said)));
+        EXPECT_TRUE(
+            form->desktop().bossKeyTakenMessage().contains(QStringLiteral("TikkoTimer --toggle")));
+
+        int confirmed = 0;
+        TForm2 dialog(form.get(), confirmed);
+        EXPECT_TRUE(dialog.Label6->text().startsWith(QString::fromUtf8(c.said)))
+            << dialog.Label6->text().toStdString();
+        EXPECT_TRUE(dialog.Label6->text().contains(QStringLiteral("TikkoTimer --toggle")));
+        EXPECT_EQ(dialog.Label6->toolTip(), form->desktop().bossKeyTakenMessage());
+        // Whole, inside the dialog and above the password row.
+        const QRect r = dialog.Label6->geometry();
+        EXPECT_GE(r.width(), dialog.Label6->sizeHint().width());
+        EXPECT_GE(r.height(), dialog.Label6->sizeHint().height());
+        EXPECT_LE(r.right(), dialog.width());
+        EXPECT_LE(r.bottom(), dialog.Edit_password1->y());
+    }
+}
+
+// Saving a key another program holds says so at once; saving again with the same key, whose
+// hint the dialog shows, does not repeat it.
+TEST_F(WithPassword, SavingAHeldKeyIsTold) {
+    class F8Held final : public Platform {
+    public:
+        bool grabBossKey(int virtualKey, bool, bool) override {
+            taken_ = virtualKey == 119;
+            return !taken_;
+        }
+        void releaseBossKey() override {}
+        const char* name() const override { return "F8 held"; }
+        bool bossKeyEverywhere() const override { return true; }
+    };
+    auto form = mainWindow(std::make_unique<F8Held>());
+    ASSERT_TRUE(form->desktop().bossKeyInstalled());
+    const auto save = [&](const QString& key) {
+        QStringList said;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                said << box->text();
+                box->accept();
+            }
+        });
+        answer.start();
+        int confirmed = 0;
+        auto* dialog = new TForm2(form.get(), confirmed);
+        dialog->comboBox_hookkey->setCurrentText(key);
+        dialog->checkBox_hookAlt->setChecked(true);
+        dialog->SpeedButton2->click();
+        EXPECT_EQ(confirmed, 1);
+        return said;
+    };
+    const QStringList first = save(QStringLiteral("F8"));
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_TRUE(first.front().startsWith(QStringLiteral("老板键 Alt+F8 已被其他程序占用")));
+    EXPECT_TRUE(first.front().contains(QStringLiteral("TikkoTimer --toggle")));
+    EXPECT_TRUE(form->desktop().bossKeyTaken());
+    EXPECT_TRUE(save(QStringLiteral("F8")).isEmpty());
+    EXPECT_TRUE(save(QStringLiteral("F9")).isEmpty());
+    EXPECT_TRUE(form->desktop().bossKeyInstalled());
 }

@@ -1,5 +1,7 @@
 #include "tests/support/XProbe.h"
 
+#include "tests/support/Wait.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -30,9 +32,19 @@ bool XProbe::ok() const {
     return d->display && d->window;
 }
 
+unsigned long XProbe::windowId() const {
+    return d->window;
+}
+
 void XProbe::takeFocus() {
-    XMapRaised(d->display, d->window);
-    XSync(d->display, False);
+    // Under a window manager the window is mapped when the manager has framed it; focusing
+    // it before then is an error. A manager still starting may drop the request: asked again.
+    waitFor([&] {
+        XMapRaised(d->display, d->window);
+        XSync(d->display, False);
+        XWindowAttributes a;
+        return XGetWindowAttributes(d->display, d->window, &a) && a.map_state == IsViewable;
+    });
     XSetInputFocus(d->display, d->window, RevertToParent, CurrentTime);
     XSync(d->display, False);
 }

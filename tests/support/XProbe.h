@@ -14,6 +14,7 @@ public:
     XProbe& operator=(const XProbe&) = delete;
 
     bool ok() const;
+    unsigned long windowId() const;
     // Shows the probe's window and gives it the keyboard focus.
     void takeFocus();
     // Reads what arrived so far: key presses on the probe's window (as keysym names such as

@@ -8,9 +8,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -66,7 +69,10 @@ QString XSession::startServer(int number, QSize screen) {
     int fds[2];
     if (::pipe(fds) != 0)
         return QString();
-    server_.setChildProcessModifier([wfd = fds[1]] { ::dup2(wfd, 3); });
+    server_.setChildProcessModifier([wfd = fds[1]] {
+        ::dup2(wfd, 3);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM); // not left behind by a test that dies
+    });
     server_.setProgram(QStringLiteral("Xvfb"));
     server_.setArguments({QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"),
                           QStringLiteral("3"), QStringLiteral("-screen"), QStringLiteral("0"),
@@ -137,7 +143,76 @@ QString XSession::startWeston(QSize screen) {
     return server_.state() == QProcess::Running ? display : QString();
 }
 
+bool XSession::startWindowManager() {
+    if (!ok())
+        return false;
+    windowManager_.setProcessEnvironment(environment());
+    windowManager_.setStandardOutputFile(QProcess::nullDevice());
+    windowManager_.setStandardErrorFile(QProcess::nullDevice());
+    // A test that dies (an X error ends it at once) must not leave it behind.
+    windowManager_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    windowManager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!windowManager_.waitForStarted(10000))
+        return false;
+    Display* x = XOpenDisplay(display_.toLocal8Bit().constData());
+    if (!x)
+        return false;
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    // A check window that is gone again must not end the test through Xlib's default handler.
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    // The check window names itself too, once the manager has set everything up.
+    const auto checkWindow = [&](Window on) -> Window {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        Window found = 0;
+        if (XGetWindowProperty(x, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && count == 1)
+            found = *reinterpret_cast<Window*>(data);
+        if (data)
+            XFree(data);
+        return found;
+    };
+    bool managing = waitFor(
+        [&] {
+            if (windowManager_.state() != QProcess::Running)
+                return true;
+            const Window w = checkWindow(DefaultRootWindow(x));
+            return w != 0 && checkWindow(w) == w;
+        },
+        30000);
+    // openbox announces itself before it is through starting, and may drop a window mapped
+    // meanwhile: it manages windows once it has framed one of ours.
+    const Window trial = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
+    managing = managing && waitFor(
+                               [&] {
+                                   XMapWindow(x, trial);
+                                   XSync(x, False);
+                                   Window root = 0, parent = 0, *children = nullptr;
+                                   unsigned count = 0;
+                                   XQueryTree(x, trial, &root, &parent, &children, &count);
+                                   if (children)
+                                       XFree(children);
+                                   return windowManager_.state() != QProcess::Running ||
+                                          (parent != 0 && parent != root);
+                               },
+                               30000);
+    XDestroyWindow(x, trial);
+    XSync(x, False);
+    XCloseDisplay(x);
+    XSetErrorHandler(previous);
+    return managing && windowManager_.state() == QProcess::Running;
+}
+
 XSession::~XSession() {
+    if (windowManager_.state() != QProcess::NotRunning) {
+        windowManager_.terminate();
+        if (!windowManager_.waitForFinished(5000))
+            windowManager_.kill();
+        windowManager_.waitForFinished(2000);
+    }
     server_.terminate();
     if (!server_.waitForFinished(5000))
         server_.kill();
@@ -247,13 +322,14 @@ XSession::Outcome XSession::runProgramAt(const QString& dateTime, const QStringL
 }
 
 std::unique_ptr<QProcess> XSession::startProgram(const QProcessEnvironment& extra,
-                                                 const QStringList& args) {
+                                                 const QStringList& args, bool keepErrors) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = environment();
     for (const QString& key : extra.keys())
         env.insert(key, extra.value(key));
     process->setProcessEnvironment(env);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setProcessChannelMode(keepErrors ? QProcess::SeparateChannels
+                                              : QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
     process->start(programBinDir() + QStringLiteral("/TikkoTimer"), args);
     process->waitForStarted(10000);

@@ -23,15 +23,21 @@ public:
     bool ok() const { return !display_.isEmpty(); }
     QString display() const { return display_; }
 
+    // Starts openbox with its default configuration on this display and waits until it
+    // manages windows (it has set _NET_SUPPORTING_WM_CHECK on the root); true then. It ends
+    // with the session.
+    bool startWindowManager();
+
     // Environment for programs on this display: temporary home, config and runtime folders
     // (shared by all programs of the session), captured sound.
     QProcessEnvironment environment() const;
     QString homeDir() const;
     QString captureDir() const;
 
-    // Starts TikkoTimer from the build's program folder.
+    // Starts TikkoTimer from the build's program folder. Its standard error is passed on, or
+    // kept for readAllStandardError() when asked.
     std::unique_ptr<QProcess> startProgram(const QProcessEnvironment& extra = {},
-                                           const QStringList& args = {});
+                                           const QStringList& args = {}, bool keepErrors = false);
     // Runs TikkoTimer with the arguments to its end, as a second start from a shell would;
     // env empty: this session's environment. exitCode is -1 when it did not end normally.
     struct Outcome {
@@ -83,6 +89,7 @@ private:
     QString startWeston(QSize screen);
 
     QProcess server_;
+    QProcess windowManager_;
     int claimFd_ = -1;
     QString display_;
     QString root_;

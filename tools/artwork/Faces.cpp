@@ -345,12 +345,12 @@ void drawCap(QPainter& p, const FaceStyle& s) {
 
 // Everything whose pixel centre lies outside the dial becomes exactly magenta: a hard mask, so
 // the antialiased rim blends with the frame's grey and no pink fringe appears.
-void maskOutside(QImage& image) {
+void maskOutside(QImage& image, int scale) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const double dx = x + 0.5 - kCx;
-            const double dy = y + 0.5 - kCy;
-            if (std::sqrt(dx * dx + dy * dy) > kDialRadius - 0.15)
+            const double dx = (x + 0.5) / scale - kCx;
+            const double dy = (y + 0.5) / scale - kCy;
+            if (std::sqrt(dx * dx + dy * dy) > kDialRadius - 0.15 / scale)
                 image.setPixel(x, y, kMagenta);
         }
     }
@@ -358,12 +358,14 @@ void maskOutside(QImage& image) {
 
 } // namespace
 
-QImage drawFace(int face) {
+QImage drawFace(int face, int scale) {
     const FaceStyle s = faceStyle(face);
-    QImage image(kArtFaceSize, kArtFaceSize, QImage::Format_RGB32);
+    QImage image(kArtFaceSize * scale, kArtFaceSize * scale, QImage::Format_RGB32);
     image.fill(kGrey);
     {
         QPainter p(&image);
+        if (scale != 1)
+            p.scale(scale, scale);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         drawBezelAndDial(p, s);
@@ -372,21 +374,23 @@ QImage drawFace(int face) {
         drawBrand(p, s);
         drawCap(p, s);
     }
-    maskOutside(image);
+    maskOutside(image, scale);
     return image.convertToFormat(QImage::Format_RGB888);
 }
 
-QImage drawDateBox() {
-    // A sunken white window: dark edges top and left, light edges bottom and right.
-    QImage box(18, 14, QImage::Format_RGB32);
+QImage drawDateBox(int scale) {
+    // A sunken white window: dark edges top and left, light edges bottom and right, each one
+    // pixel of the 1x picture wide.
+    QImage box(18 * scale, 14 * scale, QImage::Format_RGB32);
     box.fill(Qt::white);
     QPainter p(&box);
-    p.setPen(QColor(128, 128, 128));
-    p.drawLine(0, 0, 17, 0);
-    p.drawLine(0, 0, 0, 13);
-    p.setPen(QColor(224, 224, 224));
-    p.drawLine(0, 13, 17, 13);
-    p.drawLine(17, 0, 17, 13);
+    p.scale(scale, scale);
+    const QColor dark(128, 128, 128);
+    const QColor light(224, 224, 224);
+    p.fillRect(QRectF(0, 0, 18, 1), dark);
+    p.fillRect(QRectF(0, 0, 1, 14), dark);
+    p.fillRect(QRectF(0, 13, 18, 1), light);
+    p.fillRect(QRectF(17, 0, 1, 14), light);
     p.end();
     return box.convertToFormat(QImage::Format_RGB888);
 }

@@ -412,15 +412,20 @@ std::vector<Icon> drawIcons() {
         {"small_change", changeGlyph},   {"small_delete", deleteGlyph},
     };
     std::vector<Icon> icons;
+    // Each picture at 1x and, for HiDPI screens, at 2x under the same name with "@2x".
+    const auto add = [&icons](const Entry& e, int width, int height, const QRectF& box) {
+        const QString name = QString::fromLatin1(e.name);
+        icons.push_back({name, render(e.glyph, width, height, box)});
+        icons.push_back(
+            {name + QStringLiteral("@2x"),
+             render(e.glyph, width * 2, height * 2, QRectF(box.topLeft() * 2, box.size() * 2))});
+    };
     for (const Entry& e : commands)
-        icons.push_back(
-            {QString::fromLatin1(e.name), render(e.glyph, 16, 16, QRectF(0, 0, 16, 16))});
+        add(e, 16, 16, QRectF(0, 0, 16, 16));
     for (const Entry& e : menu)
-        icons.push_back(
-            {QString::fromLatin1(e.name), render(e.glyph, 24, 16, QRectF(4, 0, 16, 16))});
+        add(e, 24, 16, QRectF(4, 0, 16, 16));
     for (const Entry& e : buttons)
-        icons.push_back(
-            {QString::fromLatin1(e.name), render(e.glyph, 32, 32, QRectF(0, 0, 32, 32))});
+        add(e, 32, 32, QRectF(0, 0, 32, 32));
     for (int size : {256, 48, 32, 16}) {
         const QString name =
             size == 256 ? QStringLiteral("app") : QStringLiteral("app_%1").arg(size);

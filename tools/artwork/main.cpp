@@ -1,4 +1,5 @@
-// Draws the program's pictures into one folder: the ten clock faces, the date box and icons/.
+// Draws the program's pictures into one folder: the ten clock faces and the date box at 1x (BMP,
+// as the program has always had them) and at 2x (PNG, "@2x"), and icons/.
 
 #include "tools/artwork/Art.h"
 
@@ -32,10 +33,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = true;
-    for (int face = 0; face < kArtFaceCount; ++face)
-        ok &= save(drawFace(face), out.filePath(QStringLiteral("Bitmap_Clock%1.bmp").arg(face + 1)),
-                   "bmp");
+    for (int face = 0; face < kArtFaceCount; ++face) {
+        const QString name = QStringLiteral("Bitmap_Clock%1").arg(face + 1);
+        ok &= save(drawFace(face), out.filePath(name + QStringLiteral(".bmp")), "bmp");
+        ok &= save(drawFace(face, 2), out.filePath(name + QStringLiteral("@2x.png")), "png");
+    }
     ok &= save(drawDateBox(), out.filePath(QStringLiteral("Bitmap_date.bmp")), "bmp");
+    ok &= save(drawDateBox(2), out.filePath(QStringLiteral("Bitmap_date@2x.png")), "png");
     for (const Icon& icon : drawIcons())
         ok &= save(icon.image, out.filePath(QStringLiteral("icons/%1.png").arg(icon.name)), "png");
     return ok ? 0 : 1;
