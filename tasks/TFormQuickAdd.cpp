@@ -27,6 +27,8 @@ QString quickAddHint() {
 QuickAddReader::QuickAddReader(QLineEdit* line, QLabel* preview, QLabel* reading, bool elide)
     : QObject(line), line_(line), preview_(preview), reading_(reading), elide_(elide) {
     line_->setPlaceholderText(quickAddHint());
+    // No caption sits on the line's row to name it for screen readers.
+    line_->setAccessibleName(QStringLiteral("一句话添加提醒"));
     for (QLabel* label : {preview_, reading_}) {
         label->setWordWrap(!elide_);
         label->setTextFormat(Qt::PlainText);

@@ -174,6 +174,12 @@ TEST_F(Sentence, RemindStartsACopyWhenNoneRuns) {
 // Keys go to the active window, which only a window manager decides.
 TEST_F(Sentence, QuickAddUnderAWindowManager) {
     ASSERT_TRUE(x.startWindowManager()) << "openbox did not start";
+    {
+        // The boss key is Esc alone unless told otherwise, and then takes Esc from every
+        // window; with Ctrl it leaves Esc to the window that has the focus.
+        Option settings(x.homeDir() + QLatin1Char('/'));
+        settings.ctrlFlag = 1;
+    }
     program = x.startProgram();
     const QString main = x.waitForWindow(kTitle, pid());
     ASSERT_FALSE(main.isEmpty());

@@ -49,6 +49,7 @@ TEST_F(QuickAdd, WindowShowsTheTaskAsItIsTypedAndAddsItOnEnter) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("新建提醒"));
     EXPECT_TRUE(window->Edit_quickAdd->placeholderText().contains(QStringLiteral("明天下午3点")));
     EXPECT_TRUE(window->Label_preview->text().isEmpty());
+    EXPECT_FALSE(window->Edit_quickAdd->accessibleName().isEmpty());
 
     type(window->Edit_quickAdd, QStringLiteral("每周一 9点 周会"));
     EXPECT_EQ(window->Label_preview->text(), QStringLiteral("每周一 09:00:00 · 周会"));
