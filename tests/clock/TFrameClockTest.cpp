@@ -117,7 +117,7 @@ TEST(TFrameClock, ScreenReadersHearCityTimeAndDateEachMinute) {
     frame.Redraw(QDateTime(kSunday, QTime(0, 1, 2)));
     EXPECT_EQ(frame.accessibleName(), QStringLiteral("时钟 Guangzhou 广州 00:01"));
     EXPECT_EQ(frame.accessibleDescription(),
-              QStringLiteral("Guangzhou 广州 2025年1月5日 星期日 农历腊月初六 00:01"));
+              QStringLiteral("Guangzhou 广州 2025年1月5日 星期日 农历腊月初六 小寒 00:01"));
 }
 
 TEST(TFrameClock, TooltipAndDescriptionGiveTheLunarDateOfTheClocksZone) {

@@ -96,6 +96,7 @@ TEST_F(ScreenReader, ClockFacesTellCityTimeAndDateEachMinuteAndButtonsHaveNames)
     ASSERT_TRUE(
         waitFor([&] { return clock = find(all = tree(), QStringLiteral("frame"), next); }, 60000))
         << "the clock face's name did not follow the minute";
-    EXPECT_TRUE(clock->description.endsWith(QStringLiteral("2026年12月12日 星期六 08:30")))
+    EXPECT_TRUE(
+        clock->description.endsWith(QStringLiteral("2026年12月12日 星期六 农历冬月初四 08:30")))
         << clock->description.toStdString();
 }

@@ -139,6 +139,46 @@ TEST_F(Scheduled, ReminderIsAlsoANotificationThatAnswersIt) {
     EXPECT_EQ(program->state(), QProcess::Running);
 }
 
+// 中秋 at 08:00 every year: it fires on 2026-09-25 and then waits for 2027-09-15.
+TEST_F(Scheduled, LunarYearlyReminderFiresAndMovesToNextYearsDay) {
+    PrivateBus bus;
+    ScratchDir logDir;
+    const QString log = logDir.file(QStringLiteral("notifications.jsonl"));
+    ASSERT_TRUE(bus.startStandIn(QStringLiteral("notifications.py"), {log}));
+    ConfigBytes::Task moon = textReminder();
+    moon.speak = 0;
+    moon.text = QStringLiteral("拜月");
+    moon.repeat = 2;
+    moon.date = QStringLiteral("2026/09/25");
+    moon.reserved = QByteArray("\xA7\x4C\x08\x0F\x00", 5);
+    writeConfig(0, {moon});
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    program = x.startProgramAt(QStringLiteral("2026-09-25 07:59:50"), 1, env);
+
+    ASSERT_FALSE(x.waitForWindow(QStringLiteral("提醒"), program->processId(), 40000).isEmpty())
+        << "the reminder never opened";
+    ASSERT_TRUE(waitFor([&] { return standInCalls(log, QStringLiteral("Notify")).size() == 1; }));
+    EXPECT_EQ(
+        standInCalls(log, QStringLiteral("Notify")).front()[QStringLiteral("body")].toString(),
+        QStringLiteral("每年农历八月十五 08:00:00\n拜月"));
+
+    endProgram(program);
+    QFile f(configPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+    ASSERT_EQ(written.size(), 382 + 880);
+    const QByteArray record = written.mid(382 - 8, 880);
+    // The date field holds ten units and no terminator when the text fills it.
+    QString date =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(record.constData() + 784), 10);
+    date = date.left(date.indexOf(QChar(0)));
+    EXPECT_EQ(QDate::fromString(date, QStringLiteral("yyyy/M/d")), QDate(2027, 9, 15))
+        << date.toStdString();
+    EXPECT_EQ(record.mid(868), QByteArray("\xA7\x4C\x08\x0F\x00\x00\x00\x00\x00\x00\x00\x00", 12))
+        << "still every year on 八月十五";
+}
+
 TEST_F(Scheduled, ShutdownTaskRunsTheCommandAndEndsTheProgram) {
     const QString system = x.environment().value(QStringLiteral("TIKKO_SYSTEM_DIR"));
     const QString record = system + QStringLiteral("/shutdown.args");

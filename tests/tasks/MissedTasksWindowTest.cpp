@@ -1,3 +1,4 @@
+#include "tasks/LunarRepeat.h"
 #include "tasks/TFormMissed.h"
 
 #include <QHeaderView>
@@ -70,6 +71,25 @@ TEST_F(MissedTasksWindow, ListsEachMissedTaskWithItsScheduleContentAndDueMoment)
         }
     }
     w->close();
+}
+
+TEST_F(MissedTasksWindow, AMissedLunarYearlyTaskWaitsForNextYearsDay) {
+    std::vector<std::unique_ptr<_RecordStruct>> lunar;
+    lunar.push_back(task(TaskText, "08:00:00", "拜月"));
+    lunar[0]->repeatKind = RepeatOnDate;
+    setFieldText(lunar[0]->dateText, QStringLiteral("2026/09/25"));
+    LunarRepeat{8, 15, false}.encode(lunar[0]->reserved2);
+    const QDate day(2026, 9, 25);
+    TFormMissed* w = ShowMissedTasks(nullptr, lunar, QDateTime(day, QTime(7, 0), zone),
+                                     QDateTime(day, QTime(9, 0), zone),
+                                     [this](const _RecordStruct& t) { ran.push_back(t.taskType); });
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->ListView_missed->rowCount(), 1);
+    EXPECT_EQ(cell(*w, 0, 1), QStringLiteral("每年农历八月十五 08:00:00"));
+    EXPECT_EQ(cell(*w, 0, 3), QStringLiteral("2026/09/25 08:00"));
+    EXPECT_EQ(taskDate(*lunar[0]), QDate(2027, 9, 15)) << "moved on whether run or not";
+    w->Button_runNowClick();
+    EXPECT_EQ(ran, std::vector<int>{TaskText});
 }
 
 TEST_F(MissedTasksWindow, RunNowRunsTheChosenRowsButNeverAShutdown) {
