@@ -13,6 +13,12 @@ struct CommandLine {
     bool lunar = false;     // --lunar: print lunar dates and end, touching nothing
     QStringList lunarDates; // the words after --lunar that are no options
     QString unknownOption;  // the first option we do not know; Qt's own single-dash ones pass
+    // --parse TEXT...: each argument after it is a sentence to read.
+    bool parse = false;
+    QStringList sentences;
+    // --remind TEXT: the arguments after it, joined by blanks, are one sentence.
+    bool remind = false;
+    QString reminder;
 };
 
 // The arguments after the program name.

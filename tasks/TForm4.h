@@ -4,13 +4,16 @@
 // through the editor takes effect at once.
 
 #include "app/Records.h"
+#include "tasks/ReminderParser.h"
 
 #include <QDialog>
 #include <memory>
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QuickAddReader;
 class QTableWidget;
 class QToolButton;
 
@@ -38,6 +41,10 @@ public:
     QTableWidget* ListView1 = nullptr;
     QToolButton* SpeedButton1 = nullptr; // cancel
     QToolButton* SpeedButton2 = nullptr; // confirm
+    // Quick add: a reminder said in one sentence becomes new rows.
+    QLineEdit* Edit_quickAdd = nullptr;
+    QLabel* Label_preview = nullptr;
+    QLabel* Label_reading = nullptr;
 
 public slots:
     void BitBtn3Click();
@@ -58,6 +65,8 @@ private:
     };
 
     void createControls();
+    void createQuickAdd();
+    void QuickAddConfirmed(const ParsedReminder& reminder, const QDateTime& now);
     void fitColumns();
     void FormCreate();
     void writeRow(int row, const _RecordStruct& task, bool rewritten);
@@ -68,6 +77,9 @@ private:
     TaskList& tasks_;
     int& confirmed_;
     std::vector<Row> rows_;
+    // The tasks listed when the dialog opened; others were added meanwhile from outside.
+    std::vector<const _RecordStruct*> opened_;
+    QuickAddReader* quickAdd_ = nullptr;
 };
 
 // Opens the task list on the tasks of the settings object, modally. True when confirmed.
