@@ -129,7 +129,8 @@ public: // the table's changes drive the program through these
     bool toggleTopmost(int want) const {
         return waitFor([&] {
             x.click(main, QPoint(x.windowSize(main).width() - 23, 20));
-            x.xdotool(QStringList{QStringLiteral("key")} + QStringList(8, QStringLiteral("Down")) +
+            x.xdotool(QStringList{QStringLiteral("key")} +
+                      QStringList(kMenuTopmost, QStringLiteral("Down")) +
                       QStringList{QStringLiteral("Return")});
             return keptSoon([&](const Option& o) { return o.topmost == want; }, 3000);
         });
@@ -369,7 +370,8 @@ TEST_F(Endings, AFailedWriteIsToldOnceAndTheNextChangeTriesAgain) {
     x.xdotool({QStringLiteral("windowmove"), main, QStringLiteral("0"), QStringLiteral("0")});
     const auto pickTopmost = [&] {
         x.click(main, QPoint(x.windowSize(main).width() - 23, 20));
-        x.xdotool(QStringList{QStringLiteral("key")} + QStringList(8, QStringLiteral("Down")) +
+        x.xdotool(QStringList{QStringLiteral("key")} +
+                  QStringList(kMenuTopmost, QStringLiteral("Down")) +
                   QStringList{QStringLiteral("Return")});
     };
     const auto windows = [&] { return x.visibleWindows(kTitle, program->processId()).size(); };

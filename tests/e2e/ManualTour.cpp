@@ -202,10 +202,11 @@ TEST_F(Tour, EveryWindow) {
     });
     closeAll(QStringLiteral("定时任务设置"));
 
-    const QString stopwatch = x.openFromMenu(main, program->processId(), 6, QStringLiteral("秒表"));
+    const QString stopwatch =
+        x.openFromMenu(main, program->processId(), kMenuStopwatch, QStringLiteral("秒表"));
     ASSERT_FALSE(stopwatch.isEmpty());
     const QString countdown =
-        x.openFromMenu(main, program->processId(), 7, QStringLiteral("倒计时秒表"));
+        x.openFromMenu(main, program->processId(), kMenuCountdown, QStringLiteral("倒计时秒表"));
     ASSERT_FALSE(countdown.isEmpty());
     shoot(QStringLiteral("stopwatch"), {main, stopwatch, countdown});
     closeAll(QStringLiteral("秒表"));
@@ -241,7 +242,8 @@ TEST_F(Tour, EveryWindow) {
     }
     closeAll(QStringLiteral("设置"));
 
-    const QString about = x.openFromMenu(main, program->processId(), 14, QStringLiteral("关于"));
+    const QString about =
+        x.openFromMenu(main, program->processId(), kMenuAbout, QStringLiteral("关于"));
     ASSERT_FALSE(about.isEmpty());
     shoot(QStringLiteral("about"), {about});
     closeAll(QStringLiteral("关于"));

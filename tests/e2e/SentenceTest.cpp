@@ -19,7 +19,6 @@ namespace {
 const QString kTitle = QStringLiteral("Tikko定时提醒");
 const QString kQuickAdd = QStringLiteral("新建提醒");
 const QString kTaskList = QStringLiteral("定时任务设置");
-constexpr int kQuickAddMenuEntry = 4; // 报时, 显示/隐藏主界面, 定时任务, 新建提醒…
 
 QJsonObject json(const QString& line) {
     return QJsonDocument::fromJson(line.trimmed().toUtf8()).object();
@@ -186,7 +185,7 @@ TEST_F(Sentence, QuickAddUnderAWindowManager) {
     const QString main = x.waitForWindow(kTitle, pid());
     ASSERT_FALSE(main.isEmpty());
 
-    QString quick = x.openFromMenu(main, pid(), kQuickAddMenuEntry, kQuickAdd);
+    QString quick = x.openFromMenu(main, pid(), kMenuNewReminder, kQuickAdd);
     ASSERT_FALSE(quick.isEmpty()) << "新建提醒… did not open its window";
     retype(quick, str("每周一三五 7点 跑步"));
     EXPECT_TRUE(waitFor([&] { return previewDrawn(quick); })) << "no preview under the line";
@@ -195,7 +194,7 @@ TEST_F(Sentence, QuickAddUnderAWindowManager) {
     x.screenshot(shots + QStringLiteral("/quick-add.png"), quick);
     ASSERT_TRUE(enterSentence(quick)) << "Enter did not add and close";
 
-    quick = x.openFromMenu(main, pid(), kQuickAddMenuEntry, kQuickAdd);
+    quick = x.openFromMenu(main, pid(), kMenuNewReminder, kQuickAdd);
     ASSERT_FALSE(quick.isEmpty());
     retype(quick, str("明天下午3点 不要加"));
     // A key may come before the window has the focus: pressed again until it closes.

@@ -10,6 +10,15 @@
 #include <QStringList>
 #include <memory>
 
+// Steps down the main window's menu to its entries, for openFromMenu and key presses.
+enum MainMenuSteps : int {
+    kMenuNewReminder = 4,
+    kMenuStopwatch = 6,
+    kMenuCountdown = 7,
+    kMenuTopmost = 9,
+    kMenuAbout = 14,
+};
+
 class XSession {
 public:
     // Xvfb alone, or a Wayland session: weston's headless back end with XWayland, where the
