@@ -217,8 +217,10 @@ TEST_F(Desktop, EscWorksBesideProgramsHoldingItsNeighbours) {
     // Caps Lock on: still ours.
     key(QStringLiteral("Caps_Lock"));
     key(QStringLiteral("Escape"));
-    EXPECT_TRUE(answerPrompt(QStringLiteral("abc"))) << "Esc with Caps Lock did not ask to show";
+    ASSERT_FALSE(x.waitForWindow(kPrompt, pid()).isEmpty()) << "Esc with Caps Lock did not ask";
+    // Off before typing: the password is case-sensitive.
     key(QStringLiteral("Caps_Lock"));
+    EXPECT_TRUE(answerPrompt(QStringLiteral("abc")));
     EXPECT_FALSE(probeSaw(QStringLiteral("Escape"))) << "the boss key reached another client";
     QCoreApplication::processEvents();
     EXPECT_FALSE(QString::fromUtf8(program->readAllStandardError())
