@@ -512,24 +512,30 @@ TEST_F(Portal, TrayMenuShowsTheWindowOnlyBehindThePassword) {
                                 .front()[QStringLiteral("service")]
                                 .toString();
 
+    // What a panel sends on a click; true when the icon answered.
+    const auto clickIcon = [&](const char* method) {
+        QProcess send;
+        send.start(QStringLiteral("dbus-send"),
+                   {QStringLiteral("--bus=") + bus.address(), QStringLiteral("--print-reply"),
+                    QStringLiteral("--dest=") + service, QStringLiteral("/StatusNotifierItem"),
+                    QStringLiteral("org.kde.StatusNotifierItem.") + QLatin1String(method),
+                    QStringLiteral("int32:400"), QStringLiteral("int32:300")});
+        return send.waitForFinished(30000) && send.exitCode() == 0;
+    };
+
     for (const char* click : {"Activate", "ContextMenu"}) {
         SCOPED_TRACE(click);
         key(QStringLiteral("Escape"));
         ASSERT_TRUE(waitFor([&] { return !mainShown(); })) << "Esc did not hide the window";
-        // The second entry of the menu; the keys may come before the menu has the keyboard:
-        // clicked again until the pick works.
-        ASSERT_TRUE(waitFor([&] {
-            QProcess send;
-            send.start(QStringLiteral("dbus-send"),
-                       {QStringLiteral("--bus=") + bus.address(), QStringLiteral("--print-reply"),
-                        QStringLiteral("--dest=") + service, QStringLiteral("/StatusNotifierItem"),
-                        QStringLiteral("org.kde.StatusNotifierItem.") + QLatin1String(click),
-                        QStringLiteral("int32:400"), QStringLiteral("int32:300")});
-            send.waitForFinished(20000);
-            x.xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
-                       QStringLiteral("Return")});
-            return !x.waitForWindow(kPrompt, pid(), 3000).isEmpty();
-        })) << "the tray menu did not ask for the password";
+        ASSERT_TRUE(clickIcon(click)) << "the icon did not answer";
+        // Keys go only to a menu that is there: sent earlier they would be lost, and a second
+        // round could end in the password prompt.
+        const QString menu = x.waitForPopupMenu(pid());
+        ASSERT_FALSE(menu.isEmpty()) << "the tray menu did not open";
+        x.pressKeys(menu,
+                    {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+        ASSERT_FALSE(x.waitForWindow(kPrompt, pid()).isEmpty())
+            << "the tray menu did not ask for the password";
         EXPECT_FALSE(mainShown()) << "shown before the password";
         EXPECT_TRUE(answerPrompt(QStringLiteral("abc")));
     }
