@@ -14,11 +14,12 @@ BossKeyAction decideBossKey(int altFlag, int ctrlFlag, bool altDown, bool ctrlDo
 std::vector<uint16_t> bossKeyGrabMasks(bool needAlt, bool needCtrl, uint16_t numLockMask,
                                        uint16_t scrollLockMask) {
     const uint16_t required = (needAlt ? XModifier::Mod1 : 0) | (needCtrl ? XModifier::Control : 0);
-    // A lock key that sits on a modifier the key needs (or on Alt, Ctrl or Super, which a
-    // strange keymap might do) is left out: we never take those.
-    const uint16_t neverTaken = XModifier::Mod1 | XModifier::Control | XModifier::Mod4;
+    // A lock key that sits on a modifier the key needs (or on Shift, Alt, Ctrl or Super, which
+    // a strange keymap might do) is left out: we never take those.
+    const uint16_t neverTaken =
+        XModifier::Shift | XModifier::Mod1 | XModifier::Control | XModifier::Mod4;
     std::vector<uint16_t> optional;
-    for (uint16_t mask : {XModifier::Shift, XModifier::Lock, numLockMask, scrollLockMask}) {
+    for (uint16_t mask : {XModifier::Lock, numLockMask, scrollLockMask}) {
         const bool single = mask != 0 && (mask & (mask - 1)) == 0;
         bool known = false;
         for (uint16_t seen : optional)

@@ -28,9 +28,10 @@ constexpr uint16_t Mod5 = 1 << 7;
 } // namespace XModifier
 
 // The modifier sets the boss key is grabbed with: the chosen modifiers alone first, then with
-// every combination of Shift and the lock keys, so a lit Caps Lock or Num Lock never stops
-// it. Alt, Ctrl and Super the user did not choose are never taken: desktops hold Alt+Esc and
-// Ctrl+Esc for themselves. A lock mask of 0 means that lock key is not on any modifier.
+// every combination of the lock keys, so a lit Caps Lock, Num Lock or Scroll Lock never stops
+// it. No other modifier is taken: Shift+Esc belongs to other programs (Chrome's task manager),
+// and desktops hold Alt+Esc and Ctrl+Esc for themselves. A lock mask of 0 means that lock key
+// is not on any modifier.
 std::vector<uint16_t> bossKeyGrabMasks(bool needAlt, bool needCtrl, uint16_t numLockMask,
                                        uint16_t scrollLockMask);
 

@@ -1,6 +1,6 @@
 // The boss key on X11: a passive grab of the key on the root window for the chosen modifiers,
-// alone and with Shift and the lock keys, so that a lit Caps Lock or Num Lock never stops it.
-// Grabbed presses reach no other client.
+// alone and with the lock keys, so that a lit Caps Lock or Num Lock never stops it. Grabbed
+// presses reach no other client; Shift+key is left to them.
 
 #include "app/BossKey.h"
 #include "platform/Platform.h"
@@ -58,8 +58,8 @@ public:
                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         }
         keycode_ = code;
-        // A combination the desktop holds (Shift+Esc, say) is simply not ours; only the
-        // chosen combination itself decides whether there is a boss key.
+        // A lock-key variant another program holds is simply not ours; only the chosen
+        // combination itself decides whether there is a boss key.
         for (size_t i = 0; i < cookies.size(); ++i) {
             if (xcb_generic_error_t* error = xcb_request_check(connection_, cookies[i]))
                 free(error);

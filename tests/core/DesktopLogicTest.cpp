@@ -34,8 +34,9 @@ TEST(BossKey, ModifierConditionsAndThePrompt) {
     }
 }
 
-// Which modifier sets the boss key is grabbed with. Num Lock sits on Mod2 in the usual
-// keymaps (xmodmap -pm); Scroll Lock on none, or on Mod3 or Mod5 in some.
+// Which modifier sets the boss key is grabbed with: the chosen ones with every combination of
+// the lock keys, as xbindkeys and other global-shortcut programs grab. Num Lock sits on Mod2 in
+// the usual keymaps (xmodmap -pm); Scroll Lock on none, or on Mod3 or Mod5 in some.
 TEST(BossKey, GrabbedCombinations) {
     using namespace XModifier;
     constexpr uint16_t S = Shift, L = Lock, C = Control, A = Mod1, N = Mod2;
@@ -45,39 +46,25 @@ TEST(BossKey, GrabbedCombinations) {
         uint16_t numLock, scrollLock;
         std::vector<uint16_t> want; // the chosen combination alone first
     } cases[] = {
-        {"Esc", false, false, N, 0, {0, S, L, S | L, N, S | N, L | N, S | L | N}},
-        {"Alt+F8",
-         true,
-         false,
-         N,
-         0,
-         {A, A | S, A | L, A | S | L, A | N, A | S | N, A | L | N, A | S | L | N}},
-        {"Ctrl+Alt+A",
-         true,
-         true,
-         N,
-         0,
-         {C | A, C | A | S, C | A | L, C | A | S | L, C | A | N, C | A | S | N, C | A | L | N,
-          C | A | S | L | N}},
+        {"Esc", false, false, N, 0, {0, L, N, L | N}},
+        {"Alt+F8", true, false, N, 0, {A, A | L, A | N, A | L | N}},
+        {"Ctrl+Alt+A", true, true, N, 0, {C | A, C | A | L, C | A | N, C | A | L | N}},
         // Scroll Lock on a modifier of its own doubles the list.
         {"Esc, Scroll Lock on Mod5",
          false,
          false,
          N,
          Mod5,
-         {0, S, L, S | L, N, S | N, L | N, S | L | N, Mod5, S | Mod5, L | Mod5, S | L | Mod5,
-          N | Mod5, S | N | Mod5, L | N | Mod5, S | L | N | Mod5}},
+         {0, L, N, L | N, Mod5, L | Mod5, N | Mod5, L | N | Mod5}},
         // No Num Lock in the keymap, or both locks on one modifier: nothing twice.
-        {"Esc, no Num Lock", false, false, 0, 0, {0, S, L, S | L}},
-        {"Esc, locks shared",
-         false,
-         false,
-         Mod3,
-         Mod3,
-         {0, S, L, S | L, Mod3, S | Mod3, L | Mod3, S | L | Mod3}},
-        // A keymap that puts Num Lock on Alt's or Super's modifier never makes us take them.
-        {"Esc, Num Lock on Mod1", false, false, A, 0, {0, S, L, S | L}},
-        {"Esc, Num Lock on Mod4", false, false, Mod4, 0, {0, S, L, S | L}},
+        {"Esc, no Num Lock", false, false, 0, 0, {0, L}},
+        {"Esc, locks shared", false, false, Mod3, Mod3, {0, L, Mod3, L | Mod3}},
+        // A keymap that puts Num Lock on Shift's, Alt's, Ctrl's or Super's modifier never makes
+        // us take them.
+        {"Esc, Num Lock on Shift", false, false, S, 0, {0, L}},
+        {"Esc, Num Lock on Mod1", false, false, A, 0, {0, L}},
+        {"Esc, Num Lock on Mod4", false, false, Mod4, 0, {0, L}},
+        {"Esc, Scroll Lock on Control", false, false, N, C, {0, L, N, L | N}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -87,6 +74,7 @@ TEST(BossKey, GrabbedCombinations) {
             EXPECT_EQ(bool(mods & A), c.alt) << "Alt taken against the choice: " << mods;
             EXPECT_EQ(bool(mods & C), c.ctrl) << "Ctrl taken against the choice: " << mods;
             EXPECT_FALSE(mods & Mod4) << "Super taken: " << mods;
+            EXPECT_FALSE(mods & S) << "Shift+key belongs to other programs: " << mods;
         }
     }
 }

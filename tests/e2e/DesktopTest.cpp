@@ -134,21 +134,28 @@ TEST_F(Desktop, EscHidesAndShowsAndNoOtherClientSeesIt) {
     key(QStringLiteral("a"));
     ASSERT_TRUE(waitFor([&] { return probeSaw(QStringLiteral("a")); }));
     EXPECT_FALSE(probeSaw(QStringLiteral("Escape"))) << "the boss key reached another client";
+
+    // Shift+Esc is not the boss key: it belongs to the focused program (Chrome's task manager).
+    probe.forget();
+    key(QStringLiteral("shift+Escape"));
+    EXPECT_TRUE(waitFor([&] { return probeSaw(QStringLiteral("Escape")); }))
+        << "Shift+Esc did not reach the focused client";
+    EXPECT_TRUE(mainShown()) << "Shift+Esc hid the window";
 }
 
-// Shift and the lock keys may be held with the boss key; Alt or Super the user did not choose
-// leave the key to the focused client (desktops keep such combinations for themselves).
-TEST_F(Desktop, CtrlFlagNeedsCtrlAndOnlyShiftAndLocksMayBeAdded) {
+// Only the lock keys may be on beside the chosen modifiers; with Shift, Alt or Super added the
+// key goes to the focused client (desktops and programs keep such combinations for themselves).
+TEST_F(Desktop, CtrlFlagNeedsCtrlAndOnlyLocksMayBeAdded) {
     // The X server keeps Ctrl+Alt+F1..F12 for itself (console switching), so Alt as an extra
     // modifier is tried on a letter key.
     const struct {
         const char* bossKey;
         const char* plain;
-        const char* passOn[2];
-        const char* toggles[2];
+        const char* passOn[3];
+        const char* toggle;
     } cases[] = {
-        {"F5", "F5", {"F5", "ctrl+super+F5"}, {"ctrl+F5", "ctrl+shift+F5"}},
-        {"Q", "q", {"q", "ctrl+alt+q"}, {"ctrl+q", "ctrl+shift+q"}},
+        {"F5", "F5", {"F5", "ctrl+super+F5", "ctrl+shift+F5"}, "ctrl+F5"},
+        {"Q", "q", {"q", "ctrl+alt+q", "ctrl+shift+q"}, "ctrl+q"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bossKey);
@@ -167,27 +174,27 @@ TEST_F(Desktop, CtrlFlagNeedsCtrlAndOnlyShiftAndLocksMayBeAdded) {
 
         probe.forget();
         bool shown = true;
-        const auto toggle = [&](const char* keys) {
-            key(QString::fromLatin1(keys));
+        const auto toggle = [&](const char* locks) {
+            key(QString::fromLatin1(c.toggle));
             shown = !shown;
-            ASSERT_TRUE(waitFor([&] { return mainShown() == shown; })) << keys;
+            ASSERT_TRUE(waitFor([&] { return mainShown() == shown; })) << locks;
             probe.takeFocus();
         };
-        for (const char* keys : c.toggles)
-            toggle(keys);
-        // With Caps Lock and Num Lock on.
+        // Every combination of Caps Lock and Num Lock, each switched once on and once off.
+        toggle("no lock");
         key(QStringLiteral("Caps_Lock"));
+        toggle("Caps Lock");
         key(QStringLiteral("Num_Lock"));
-        toggle(c.toggles[0]);
-        toggle(c.toggles[1]);
+        toggle("Caps Lock and Num Lock");
         key(QStringLiteral("Caps_Lock"));
+        toggle("Num Lock");
         key(QStringLiteral("Num_Lock"));
         EXPECT_FALSE(probeSaw(plain)) << "the boss key reached another client";
     }
 }
 
 // GNOME's Mutter and openbox hold Alt+Esc, KDE holds Ctrl+Esc; another program may hold
-// Shift+Esc. None of them takes Esc away: what is refused is skipped, the rest is ours.
+// Shift+Esc. None of them takes Esc away, and none of theirs is taken from them.
 TEST_F(Desktop, EscWorksBesideProgramsHoldingItsNeighbours) {
     XKeyHolder desktop(x.display());
     ASSERT_TRUE(desktop.hold(QStringLiteral("Escape"), QStringLiteral("ctrl")));
@@ -210,8 +217,10 @@ TEST_F(Desktop, EscWorksBesideProgramsHoldingItsNeighbours) {
     // Caps Lock on: still ours.
     key(QStringLiteral("Caps_Lock"));
     key(QStringLiteral("Escape"));
-    EXPECT_TRUE(answerPrompt(QStringLiteral("abc"))) << "Esc with Caps Lock did not ask to show";
+    ASSERT_FALSE(x.waitForWindow(kPrompt, pid()).isEmpty()) << "Esc with Caps Lock did not ask";
+    // Off before typing: the password is case-sensitive.
     key(QStringLiteral("Caps_Lock"));
+    EXPECT_TRUE(answerPrompt(QStringLiteral("abc")));
     EXPECT_FALSE(probeSaw(QStringLiteral("Escape"))) << "the boss key reached another client";
     QCoreApplication::processEvents();
     EXPECT_FALSE(QString::fromUtf8(program->readAllStandardError())
@@ -503,24 +512,30 @@ TEST_F(Portal, TrayMenuShowsTheWindowOnlyBehindThePassword) {
                                 .front()[QStringLiteral("service")]
                                 .toString();
 
+    // What a panel sends on a click; true when the icon answered.
+    const auto clickIcon = [&](const char* method) {
+        QProcess send;
+        send.start(QStringLiteral("dbus-send"),
+                   {QStringLiteral("--bus=") + bus.address(), QStringLiteral("--print-reply"),
+                    QStringLiteral("--dest=") + service, QStringLiteral("/StatusNotifierItem"),
+                    QStringLiteral("org.kde.StatusNotifierItem.") + QLatin1String(method),
+                    QStringLiteral("int32:400"), QStringLiteral("int32:300")});
+        return send.waitForFinished(30000) && send.exitCode() == 0;
+    };
+
     for (const char* click : {"Activate", "ContextMenu"}) {
         SCOPED_TRACE(click);
         key(QStringLiteral("Escape"));
         ASSERT_TRUE(waitFor([&] { return !mainShown(); })) << "Esc did not hide the window";
-        // The second entry of the menu; the keys may come before the menu has the keyboard:
-        // clicked again until the pick works.
-        ASSERT_TRUE(waitFor([&] {
-            QProcess send;
-            send.start(QStringLiteral("dbus-send"),
-                       {QStringLiteral("--bus=") + bus.address(), QStringLiteral("--print-reply"),
-                        QStringLiteral("--dest=") + service, QStringLiteral("/StatusNotifierItem"),
-                        QStringLiteral("org.kde.StatusNotifierItem.") + QLatin1String(click),
-                        QStringLiteral("int32:400"), QStringLiteral("int32:300")});
-            send.waitForFinished(20000);
-            x.xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
-                       QStringLiteral("Return")});
-            return !x.waitForWindow(kPrompt, pid(), 3000).isEmpty();
-        })) << "the tray menu did not ask for the password";
+        ASSERT_TRUE(clickIcon(click)) << "the icon did not answer";
+        // Keys go only to a menu that is there: sent earlier they would be lost, and a second
+        // round could end in the password prompt.
+        const QString menu = x.waitForPopupMenu(pid());
+        ASSERT_FALSE(menu.isEmpty()) << "the tray menu did not open";
+        x.pressKeys(menu,
+                    {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+        ASSERT_FALSE(x.waitForWindow(kPrompt, pid()).isEmpty())
+            << "the tray menu did not ask for the password";
         EXPECT_FALSE(mainShown()) << "shown before the password";
         EXPECT_TRUE(answerPrompt(QStringLiteral("abc")));
     }

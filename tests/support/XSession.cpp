@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+#include <vector>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -383,6 +385,60 @@ QString XSession::waitForWindow(const QString& name, qint64 pid, int timeoutMs) 
         },
         timeoutMs);
     return id;
+}
+
+QString XSession::waitForPopupMenu(qint64 pid, int timeoutMs) const {
+    Display* x = XOpenDisplay(display_.toLocal8Bit().constData());
+    if (!x)
+        return {};
+    // Windows may go away while they are looked at.
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const Atom wmPid = XInternAtom(x, "_NET_WM_PID", False);
+    const Atom wmType = XInternAtom(x, "_NET_WM_WINDOW_TYPE", False);
+    const Atom toolTip = XInternAtom(x, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+    const auto property = [&](Window w, Atom name, Atom type) {
+        std::vector<unsigned long> values;
+        Atom actual;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(x, w, name, 0, 32, False, type, &actual, &format, &count, &after,
+                               &data) == Success &&
+            data && actual == type && format == 32) {
+            const auto* items = reinterpret_cast<const unsigned long*>(data);
+            values.assign(items, items + count);
+        }
+        if (data)
+            XFree(data);
+        return values;
+    };
+    // Qt's menus are override-redirect windows straight on the root, which the window manager
+    // never frames; their window type says "normal", so only tooltips are told apart.
+    Window menu = 0;
+    waitFor(
+        [&] {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count);
+            for (unsigned i = 0; i < count && menu == 0; ++i) {
+                XWindowAttributes a;
+                if (!XGetWindowAttributes(x, children[i], &a) || !a.override_redirect ||
+                    a.map_state != IsViewable)
+                    continue;
+                const std::vector<unsigned long> owner = property(children[i], wmPid, XA_CARDINAL);
+                const std::vector<unsigned long> types = property(children[i], wmType, XA_ATOM);
+                if (owner.size() == 1 && qint64(owner[0]) == pid &&
+                    std::find(types.begin(), types.end(), toolTip) == types.end())
+                    menu = children[i];
+            }
+            if (children)
+                XFree(children);
+            return menu != 0;
+        },
+        timeoutMs);
+    XCloseDisplay(x);
+    XSetErrorHandler(previous);
+    return menu ? QString::number(menu) : QString();
 }
 
 void XSession::click(const QString& windowId, QPoint at, int times) const {

@@ -78,6 +78,9 @@ public:
     void typeText(const QString& windowId, const QString& text) const;
     // Waits until such a window is visible; returns its id or an empty text.
     QString waitForWindow(const QString& name, qint64 pid = 0, int timeoutMs = 30000) const;
+    // Waits until a popup menu of the process is on screen; returns its window id, to give the
+    // keys to, or an empty text. A tooltip is not taken for a menu; a drop-down list is.
+    QString waitForPopupMenu(qint64 pid, int timeoutMs = 30000) const;
     // Clicks the left button at a place in the window's client area, `times` times.
     void click(const QString& windowId, QPoint at, int times = 1) const;
     // Opens the main window's menu and picks the entry `downs` steps down; returns the window
