@@ -452,12 +452,15 @@ QString XSession::openFromMenu(const QString& mainWindow, qint64 pid, int downs,
     // The menu button is the top one of the column at the window's right edge.
     const QPoint menuButton(windowSize(mainWindow).width() - 23, 20);
     QString opened;
-    // A key may arrive before the menu has the focus: open it again until the pick works.
+    // Keys sent before the menu is on screen would reach the window below it. A key may still
+    // arrive before the menu has the focus: open it again until the pick works.
     waitFor([&] {
         click(mainWindow, menuButton);
+        if (waitForPopupMenu(pid, 10000).isEmpty())
+            return false;
         xdotool(QStringList{QStringLiteral("key")} + QStringList(downs, QStringLiteral("Down")) +
                 QStringList{QStringLiteral("Return")});
-        opened = waitForWindow(name, pid, 3000);
+        opened = waitForWindow(name, pid, 5000);
         return !opened.isEmpty();
     });
     return opened;
