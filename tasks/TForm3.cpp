@@ -41,6 +41,7 @@ const QStringList kWeekdays = {QStringLiteral("星期日"), QStringLiteral("星�
 const QString kGivenDate = QStringLiteral("指定日期");
 const QString kGivenWeekday = QStringLiteral("指定星期");
 const QString kLunarDate = QStringLiteral("农历日期");
+const QString kLunarOutOfRange = QStringLiteral("农历日期超出了日历的范围。");
 
 QLabel* label(QWidget* parent, const char* name, int x, int y, const QString& text,
               int width = 80) {
@@ -264,7 +265,7 @@ void TForm3::showClockHelp() {
     const QDate next =
         firstLunarOccurrence(*lunar, DateTimePicker2->time(), CSpinEdit2->value(), clock_());
     Label_help1->setText(next.isValid() ? QStringLiteral("？下次提醒：") + DateDescription(next)
-                                        : QStringLiteral("？农历日期超出了日历的范围。"));
+                                        : QStringLiteral("？") + kLunarOutOfRange);
 }
 
 void TForm3::createRunTimeGroup() {
@@ -575,7 +576,14 @@ void TForm3::SpeedButton2Click() {
     c.runMinutes = CSpinEdit1->checkedValue();
     c.runDate = DateTimePicker4->date();
     c.graceMinutes = CSpinEdit2->checkedValue();
-    task_ = confirmedTask(task_, c, clock_());
+    const QDateTime now = clock_();
+    // With no lunar day left, the task would be kept on the hidden date picker's day.
+    if (c.clockTime && c.lunar &&
+        !firstLunarOccurrence(*c.lunar, c.setTime, c.graceMinutes, now).isValid()) {
+        showMessage(kLunarOutOfRange);
+        return;
+    }
+    task_ = confirmedTask(task_, c, now);
     confirmed_ = 1;
     accept();
 }

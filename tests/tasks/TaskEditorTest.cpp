@@ -391,6 +391,51 @@ TEST_F(Editor, EveryYearOnALunarDate) {
     EXPECT_FALSE(LunarRepeat::decode(daily.reserved2).has_value());
 }
 
+// Late in 2099 (2099-12-20 is 冬月初九, as the published calendar has it) a lunar day that
+// falls in 2100 has no date to be kept on: the editor says so and stays open.
+TEST_F(Editor, ALunarDayPastTheCalendarIsRefused) {
+    const QDateTime now(QDate(2099, 12, 20), QTime(12, 0));
+    const struct {
+        const char* name;
+        const char* month;
+        int day;
+        QTime set;
+        QDate want; // invalid: refused
+    } cases[] = {
+        {"腊月 of 2099 falls in 2100", "腊月", 1, QTime(8, 0), QDate()},
+        {"yesterday's, next in 2100", "冬月", 8, QTime(8, 0), QDate()},
+        {"today's, window over", "冬月", 9, QTime(8, 0), QDate()},
+        {"today's, still to come", "冬月", 9, QTime(13, 0), QDate(2099, 12, 20)},
+        {"the calendar's last day", "冬月", 20, QTime(8, 0), QDate(2099, 12, 31)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        confirmed = 7;
+        auto editor = open(_RecordStruct{}, TForm3::NewTask, [&] { return now; });
+        editor->show();
+        choose(editor->ComboBox2, TForm3::kLunarYearly);
+        editor->ComboBox_lunarMonth->setCurrentIndex(
+            editor->ComboBox_lunarMonth->findText(QString::fromUtf8(c.month)));
+        editor->ComboBox_lunarDay->setCurrentIndex(c.day - 1);
+        editor->DateTimePicker2->setTime(c.set);
+        if (c.want.isValid()) {
+            EXPECT_EQ(taskDate(confirm(*editor)), c.want);
+            continue;
+        }
+        EXPECT_EQ(editor->Label_help1->text(), QStringLiteral("？农历日期超出了日历的范围。"));
+        QString message;
+        answerModals({readMessage(message)});
+        editor->SpeedButton2->click();
+        EXPECT_EQ(message, QStringLiteral("农历日期超出了日历的范围。"));
+        EXPECT_EQ(confirmed, 0);
+        EXPECT_TRUE(editor->isVisible()) << "the editor stays open to be changed";
+
+        // The running-time trigger does not use the lunar day.
+        editor->RadioButton2->click();
+        EXPECT_EQ(confirm(*editor).triggerKind, TriggerRunTime);
+    }
+}
+
 TEST_F(Editor, ALeapMonthTaskOpensOnItsLeapMonth) {
     _RecordStruct task = clockTask(TaskText, RepeatOnDate, 0, "21:30:00");
     task.triggerKind = TriggerClockTime;
