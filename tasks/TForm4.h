@@ -5,7 +5,9 @@
 
 #include "app/Records.h"
 
+#include <QDateTime>
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,9 +20,12 @@ class TForm4 : public QDialog {
     Q_OBJECT
 public:
     using TaskList = std::vector<std::unique_ptr<_RecordStruct>>;
+    // Where the list and its editor read the time.
+    using Clock = std::function<QDateTime()>;
 
     // Shows the tasks of the list; clears confirmed, which "确定保存" sets to 1.
-    TForm4(QWidget* owner, TaskList& tasks, int& confirmed);
+    TForm4(QWidget* owner, TaskList& tasks, int& confirmed,
+           Clock clock = &QDateTime::currentDateTime);
     ~TForm4() override;
 
     // Appends a row showing the task and refreshes the count.
@@ -67,6 +72,7 @@ private:
 
     TaskList& tasks_;
     int& confirmed_;
+    Clock clock_;
     std::vector<Row> rows_;
 };
 

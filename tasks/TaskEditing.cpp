@@ -35,6 +35,13 @@ qint64 elapsedMs(const _RecordStruct& task, const QDateTime& now) {
     return std::llround(std::min(minutes, 1e12) * kMsPerMinute);
 }
 
+// The first day a clock-time task may still fire on: today while its window has not
+// passed, else tomorrow.
+QDate firstDayToCome(const _RecordStruct& task, const QDateTime& now) {
+    const std::optional<ClockWindow> window = clockWindow(task, now.date(), now.timeZone());
+    return window && now.time() > window->end ? now.date().addDays(1) : now.date();
+}
+
 bool countsToday(const _RecordStruct& task, const QDate& today) {
     switch (task.repeatKind) {
     case RepeatDaily:
@@ -85,11 +92,7 @@ QDate firstLunarOccurrence(const LunarRepeat& lunar, const QTime& setTime, int g
     _RecordStruct probe;
     setFieldText(probe.timeText, timeText(setTime));
     probe.graceMinutes = graceMinutes;
-    QDate from = now.date();
-    const std::optional<ClockWindow> window = clockWindow(probe, from, now.timeZone());
-    if (window && now.time() > window->end)
-        from = from.addDays(1);
-    return lunar.next(from);
+    return lunar.next(firstDayToCome(probe, now));
 }
 
 _RecordStruct confirmedTask(const _RecordStruct& copy, const EditorChoice& c,
@@ -174,6 +177,19 @@ QString rowScheduleText(const _RecordStruct& task) {
         const qsizetype validity = text.lastIndexOf(QStringLiteral(" 有效范围："));
         if (validity >= 0)
             text.truncate(validity);
+    }
+    return text;
+}
+
+QString rowScheduleText(const _RecordStruct& task, const QDateTime& now) {
+    QString text = rowScheduleText(task);
+    if (const std::optional<LunarRepeat> lunar = LunarRepeat::of(task)) {
+        const bool firedToday =
+            task.fired != 0 && parseShortDate(fieldText(task.lastDate)) == now.date();
+        const QDate from = firedToday ? now.date().addDays(1) : firstDayToCome(task, now);
+        // Its date stays on the last day it had, so the schedule alone would not tell.
+        if (!lunar->next(from).isValid())
+            text += QStringLiteral(" (超出日历范围)");
     }
     return text;
 }

@@ -76,6 +76,9 @@ QString runMinutesInWords(int minutes);
 QString rowCaption(const _RecordStruct& task, bool rewritten);
 // The schedule text without the reminder window's validity part.
 QString rowScheduleText(const _RecordStruct& task);
+// The same in the task list at now: a lunar yearly task with no day left in the calendar's
+// range to fire on ends in " (超出日历范围)".
+QString rowScheduleText(const _RecordStruct& task, const QDateTime& now);
 // What the task does: "播放声音", the reminder text, nothing, or the program path.
 QString rowContentText(const _RecordStruct& task);
 // How much running time a running-time task has collected by now: "已经过去了约37分,30秒"
