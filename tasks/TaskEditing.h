@@ -90,7 +90,7 @@ QString elapsedNote(const _RecordStruct& task, const QDateTime& now);
 QStringList soundFileNames(const QString& folder);
 // Copies the file into the folder under its own name. A file of that name there is replaced
 // only once the copy is complete, so a failed copy leaves it as it was and no temporary file.
-// On failure *why holds the system's reason.
+// On failure *why holds the reason in Chinese.
 bool copyFileIntoFolder(const QString& source, const QString& folder, QString* why = nullptr);
 // Whether two paths name the same folder (links resolved); a missing folder matches nothing.
 bool sameFolder(const QString& a, const QString& b);
