@@ -15,6 +15,7 @@ constexpr Entry kCommands[] = {
 
 CommandLine parseCommandLine(const QStringList& args) {
     CommandLine result;
+    QStringList words; // the dates of --lunar, before it as well as after
     for (const QString& arg : args) {
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             result.help = true;
@@ -29,8 +30,7 @@ CommandLine parseCommandLine(const QStringList& args) {
             continue;
         }
         if (!arg.startsWith(QLatin1String("--"))) {
-            if (result.lunar)
-                result.lunarDates << arg;
+            words << arg;
             continue;
         }
         const RemoteCommand command = commandFromWord(arg.mid(2).toLatin1());
@@ -40,6 +40,12 @@ CommandLine parseCommandLine(const QStringList& args) {
         } else if (result.command == RemoteCommand::None) {
             result.command = command; // one request per start; the first one wins
         }
+    }
+    if (result.lunar) {
+        result.lunarDates = words;
+        // --lunar prints and ends: the request would be dropped unseen.
+        if (result.command != RemoteCommand::None)
+            result.lunarClash = QStringLiteral("--") + QLatin1String(commandWord(result.command));
     }
     return result;
 }

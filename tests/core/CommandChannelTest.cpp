@@ -47,6 +47,34 @@ TEST(CommandLine, ReadsTheCommandsAndLeavesQtsOwnOptions) {
     EXPECT_TRUE(commandLineHelp().contains(QStringLiteral("--speak-time")));
 }
 
+TEST(CommandLine, LunarTakesEveryDateAndNoRequest) {
+    const struct {
+        QStringList args;
+        QStringList dates;
+        QString clash;
+    } cases[] = {
+        {{"--lunar"}, {}, {}},
+        {{"--lunar", "2027-02-06"}, {"2027-02-06"}, {}},
+        {{"2027-02-06", "--lunar"}, {"2027-02-06"}, {}},
+        {{"2027-02-05", "--lunar", "2027-02-06"}, {"2027-02-05", "2027-02-06"}, {}},
+        {{"--lunar", "--toggle"}, {}, "--toggle"},
+        {{"--speak-time", "2027-02-06", "--lunar"}, {"2027-02-06"}, "--speak-time"},
+        {{"--lunar", "--help"}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CommandLine line = parseCommandLine(c.args);
+        EXPECT_TRUE(line.lunar);
+        EXPECT_EQ(line.lunarDates, c.dates);
+        EXPECT_EQ(line.lunarClash, c.clash);
+    }
+    // Without --lunar, words are Qt's and a request is a request.
+    const CommandLine plain = parseCommandLine({"-platform", "offscreen", "--toggle"});
+    EXPECT_FALSE(plain.lunar);
+    EXPECT_TRUE(plain.lunarDates.isEmpty());
+    EXPECT_TRUE(plain.lunarClash.isEmpty());
+}
+
 TEST(CommandLine, VersionIsAnOptionOfItsOwn) {
     const CommandLine line = parseCommandLine({QStringLiteral("--version")});
     EXPECT_TRUE(line.version);
