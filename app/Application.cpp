@@ -13,6 +13,7 @@
 #include "app/TForm1.h"
 #include "app/WindowLook.h"
 #include "platform/SessionChoice.h"
+#include "tasks/AddReminder.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -22,7 +23,10 @@
 #include <QSocketNotifier>
 
 #include <QAction>
+#include <QFileInfo>
+#include <QProcess>
 #include <QThread>
+#include <QTimeZone>
 
 #include <csignal>
 #include <cstdio>
@@ -111,6 +115,98 @@ void showSaveFailures() {
     });
 }
 
+void printLine(const QByteArray& line) {
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+constexpr int kNotUnderstood = 2;
+
+// --parse: each sentence as it would be read now; nothing else happens.
+int printReadings(const QStringList& sentences) {
+    if (sentences.isEmpty()) {
+        printError(QStringLiteral("--parse 后面要有句子, 如 --parse \"明天下午3点 开会\""));
+        return kNotUnderstood;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const ReminderParser parser(now, QTimeZone::systemTimeZone());
+    int code = 0;
+    for (const QString& sentence : sentences) {
+        const ParsedReminder reading = parser.parse(sentence);
+        printLine(reminderJson(reading, now));
+        if (!reading.ok)
+            code = kNotUnderstood;
+    }
+    return code;
+}
+
+// A copy of this program, on its own, with nothing of ours to write to.
+bool startRunningCopy() {
+    QProcess copy;
+    copy.setProgram(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+    copy.setStandardInputFile(QProcess::nullDevice());
+    copy.setStandardOutputFile(QProcess::nullDevice());
+    copy.setStandardErrorFile(QProcess::nullDevice());
+    return copy.startDetached();
+}
+
+int answerCode(const ReminderAnswer& answer) {
+    printLine(answer.json);
+    switch (answer.outcome) {
+    case ReminderAnswer::Added:
+        return 0;
+    case ReminderAnswer::NotUnderstood:
+        return kNotUnderstood;
+    case ReminderAnswer::Failed:
+        break;
+    }
+    return 1;
+}
+
+// --remind: the running copy reads the sentence and adds it. Without one, the sentence is
+// read here first, so that nonsense starts nothing; then a copy is started to take it.
+int remindRunningCopy(const QString& sentence) {
+    if (sentence.isEmpty()) {
+        printError(QStringLiteral("--remind 后面要有句子, 如 --remind 明天下午3点 开会"));
+        return kNotUnderstood;
+    }
+    constexpr int kStartupWaitMs = 30000;
+    constexpr int kRetryMs = 100;
+    bool started = false;
+    for (int waited = 0;; waited += kRetryMs) {
+        QByteArray line;
+        switch (sendReminder(sentence, line)) {
+        case SendResult::Delivered:
+            return answerCode(answerFromLine(line));
+        case SendResult::Refused:
+            return answerCode(failedAnswer(QStringLiteral("运行中的Tikko定时提醒没有应答。")));
+        case SendResult::NoServer:
+            break;
+        }
+        if (!started) {
+            InstanceLock probe;
+            if (probe.tryAcquire()) {
+                const QDateTime now = QDateTime::currentDateTime();
+                const ParsedReminder reading =
+                    ReminderParser(now, QTimeZone::systemTimeZone()).parse(sentence);
+                if (!reading.ok)
+                    return answerCode({ReminderAnswer::NotUnderstood, reminderJson(reading, now)});
+                if (const QString error = reminderStoreError(reading); !error.isEmpty())
+                    return answerCode(failedAnswer(error));
+                probe.release();
+                if (!startRunningCopy())
+                    return answerCode(failedAnswer(QStringLiteral("无法启动Tikko定时提醒。")));
+                started = true;
+            }
+        }
+        // A copy is starting: it listens once its window is up.
+        if (waited >= kStartupWaitMs)
+            return answerCode(failedAnswer(QStringLiteral("运行中的Tikko定时提醒没有应答。")));
+        QThread::msleep(kRetryMs);
+    }
+}
+
 // A second start with a command hands it to the running copy. Returns the exit code, or -1
 // when this process is to become the running copy (holding `lock` then).
 int deliverCommand(RemoteCommand command, std::unique_ptr<InstanceLock>& lock) {
@@ -148,6 +244,9 @@ void obeyCommands(TForm1& form) {
     auto* server = new CommandServer(&form);
     if (!server->listen())
         return; // the program runs on; only its command line is not heard
+    server->setReminderHandler([&form](const QString& sentence, const CommandServer::Answer& a) {
+        a(answerLine(form.RemindOnRequest(sentence)));
+    });
     QObject::connect(server, &CommandServer::commandReceived, &form, [&form](RemoteCommand c) {
         if (form.finalCloseDone())
             return; // ending: the settings the commands need are gone
@@ -201,6 +300,10 @@ int RunApplication(int argc, char** argv) {
         printError(QStringLiteral("--lunar 不能与 %1 同时使用").arg(commandLine.lunarClash));
         return 2;
     }
+    if (commandLine.parse)
+        return printReadings(commandLine.sentences);
+    if (commandLine.remind)
+        return remindRunningCopy(commandLine.reminder);
     if (commandLine.lunar) {
         const LunarReport report = lunarReport(commandLine.lunarDates, QDate::currentDate());
         std::fputs(report.out.toUtf8().constData(), stdout);

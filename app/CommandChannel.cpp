@@ -3,6 +3,7 @@
 #include "app/InstanceLock.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -17,7 +18,10 @@
 
 namespace {
 constexpr int kMaxLine = 64;
+// "remind " and a sentence of a few dozen characters, with room to spare.
+constexpr int kMaxRequest = 2048;
 constexpr int kClientTimeoutMs = 2000;
+const QByteArray kRemindWord = QByteArrayLiteral("remind ");
 
 bool makeAddress(const QString& path, sockaddr_un& address) {
     const QByteArray native = QFile::encodeName(path);
@@ -109,7 +113,7 @@ void CommandServer::serve(int fd) {
     expiry->setSingleShot(true);
     connect(expiry, &QTimer::timeout, reader, finish);
     expiry->start(kClientTimeoutMs);
-    connect(reader, &QSocketNotifier::activated, this, [this, fd, line, finish] {
+    connect(reader, &QSocketNotifier::activated, this, [this, fd, line, finish, reader, expiry] {
         char buffer[kMaxLine];
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
@@ -117,10 +121,28 @@ void CommandServer::serve(int fd) {
         if (n > 0)
             line->append(buffer, int(n));
         const int end = line->indexOf('\n');
-        if (n > 0 && end < 0 && line->size() < kMaxLine)
+        if (n > 0 && end < 0 && line->size() < kMaxRequest)
             return;
-        const RemoteCommand command =
-            end < 0 ? RemoteCommand::None : commandFromWord(line->left(end));
+        const QByteArray request = end < 0 ? QByteArray() : line->left(end);
+        if (request.startsWith(kRemindWord) && reminderHandler_) {
+            // The sender waits for the answer, however long a password takes.
+            reader->setEnabled(false);
+            expiry->stop();
+            const QString sentence = QString::fromUtf8(request.mid(kRemindWord.size()));
+            auto answered = std::make_shared<bool>(false);
+            const Answer answer = [guard = QPointer<QSocketNotifier>(reader), fd, finish,
+                                   answered](const QByteArray& reply) {
+                if (!guard || *answered)
+                    return;
+                *answered = true;
+                writeAll(fd, reply + '\n');
+                finish();
+            };
+            QTimer::singleShot(0, this,
+                               [this, sentence, answer] { reminderHandler_(sentence, answer); });
+            return;
+        }
+        const RemoteCommand command = commandFromWord(request);
         writeAll(fd, command == RemoteCommand::None ? "unknown\n" : "ok\n");
         finish();
         if (command != RemoteCommand::None)
@@ -128,7 +150,10 @@ void CommandServer::serve(int fd) {
     });
 }
 
-SendResult sendCommand(RemoteCommand command, const QString& path, int timeoutMs) {
+namespace {
+// Sends one request line and reads the answer line; Delivered when one came.
+SendResult exchangeLine(const QByteArray& request, const QString& path, int timeoutMs,
+                        QByteArray& reply) {
     sockaddr_un address;
     if (!makeAddress(path, address))
         return SendResult::NoServer;
@@ -144,8 +169,7 @@ SendResult sendCommand(RemoteCommand command, const QString& path, int timeoutMs
         ::close(fd);
         return SendResult::Refused;
     }
-    writeAll(fd, commandWord(command) + '\n');
-    QByteArray reply;
+    writeAll(fd, request + '\n');
     pollfd pfd = {fd, POLLIN, 0};
     while (!reply.contains('\n') && ::poll(&pfd, 1, timeoutMs) > 0) {
         char buffer[kMaxLine];
@@ -155,5 +179,27 @@ SendResult sendCommand(RemoteCommand command, const QString& path, int timeoutMs
         reply.append(buffer, int(n));
     }
     ::close(fd);
-    return reply == "ok\n" ? SendResult::Delivered : SendResult::Refused;
+    const int end = reply.indexOf('\n');
+    if (end < 0)
+        return SendResult::Refused;
+    reply.truncate(end);
+    return SendResult::Delivered;
+}
+} // namespace
+
+SendResult sendCommand(RemoteCommand command, const QString& path, int timeoutMs) {
+    QByteArray reply;
+    const SendResult result = exchangeLine(commandWord(command), path, timeoutMs, reply);
+    if (result != SendResult::Delivered)
+        return result;
+    return reply == "ok" ? SendResult::Delivered : SendResult::Refused;
+}
+
+SendResult sendReminder(const QString& sentence, QByteArray& answer, const QString& path,
+                        int timeoutMs) {
+    QByteArray text = sentence.toUtf8();
+    text.replace('\n', ' ').replace('\r', ' ');
+    answer.clear();
+    return exchangeLine(kRemindWord + text.left(kMaxRequest - kRemindWord.size() - 1), path,
+                        timeoutMs, answer);
 }

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 // $XDG_RUNTIME_DIR/qzTiming.sock, or /tmp/qzTiming-<uid>.sock beside the fallback lock.
 QString commandSocketPath();
@@ -20,6 +21,12 @@ public:
     // replaced.
     bool listen(const QString& path = commandSocketPath());
 
+    // A sentence to add as a reminder ("remind TEXT"). Its sender waits for the answer line,
+    // which the handler gives exactly once, when it has done what it can.
+    using Answer = std::function<void(const QByteArray& line)>;
+    using ReminderHandler = std::function<void(const QString& sentence, const Answer& answer)>;
+    void setReminderHandler(ReminderHandler handler) { reminderHandler_ = std::move(handler); }
+
 signals:
     // Emitted after the sender has had its answer, so a command that opens a dialog never
     // keeps the sender waiting.
@@ -31,6 +38,7 @@ private:
 
     int fd_ = -1;
     QString path_;
+    ReminderHandler reminderHandler_;
 };
 
 enum class SendResult {
@@ -42,3 +50,8 @@ enum class SendResult {
 // Blocks for at most timeoutMs; needs no event loop.
 SendResult sendCommand(RemoteCommand command, const QString& path = commandSocketPath(),
                        int timeoutMs = 5000);
+
+// Hands a sentence to the running copy and waits for its answer line (without the line
+// end), which may take as long as the user needs for a password. Refused: no answer came.
+SendResult sendReminder(const QString& sentence, QByteArray& answer,
+                        const QString& path = commandSocketPath(), int timeoutMs = 600000);

@@ -16,7 +16,19 @@ constexpr Entry kCommands[] = {
 CommandLine parseCommandLine(const QStringList& args) {
     CommandLine result;
     QStringList words; // the dates of --lunar, before it as well as after
-    for (const QString& arg : args) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        // Everything after these is text, even what looks like an option.
+        if (arg == QLatin1String("--parse")) {
+            result.parse = true;
+            result.sentences = args.mid(i + 1);
+            break;
+        }
+        if (arg == QLatin1String("--remind")) {
+            result.remind = true;
+            result.reminder = args.mid(i + 1).join(QLatin1Char(' ')).simplified();
+            break;
+        }
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             result.help = true;
             continue;
@@ -43,8 +55,12 @@ CommandLine parseCommandLine(const QStringList& args) {
     }
     if (result.lunar) {
         result.lunarDates = words;
-        // --lunar prints and ends: the request would be dropped unseen.
-        if (result.command != RemoteCommand::None)
+        // --lunar prints and ends: anything else asked for would be dropped unseen.
+        if (result.parse)
+            result.lunarClash = QStringLiteral("--parse");
+        else if (result.remind)
+            result.lunarClash = QStringLiteral("--remind");
+        else if (result.command != RemoteCommand::None)
             result.lunarClash = QStringLiteral("--") + QLatin1String(commandWord(result.command));
     }
     return result;
@@ -74,6 +90,10 @@ QString commandLineHelp() {
         "  --speak-time  报时\n"
         "  --stopwatch   打开秒表\n"
         "  --countdown   打开倒计时秒表\n"
+        "  --remind 句子 按一句话添加提醒, 如 --remind 明天下午3点 开会;\n"
+        "                程序未运行时启动它. 退出码: 0 已添加, 2 没看懂, 1 其他失败\n"
+        "  --parse 句子... 只显示每句话会读成什么提醒 (每句一行 JSON), 不添加;\n"
+        "                不需要显示器, 也不需要运行中的程序\n"
         "  --lunar [YYYY-MM-DD ...]\n"
         "                每个日期一行农历: 日期, 年, 月日, 当天的节气, 节日, 以制表符分隔;\n"
         "                不给日期时为今天. 不需要桌面, 也不影响运行中的程序\n"

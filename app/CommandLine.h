@@ -12,8 +12,14 @@ struct CommandLine {
     bool version = false;
     bool lunar = false;     // --lunar: print lunar dates and end, touching nothing
     QStringList lunarDates; // the words with --lunar that are no options, wherever they stand
-    QString lunarClash;     // a request for the running copy given with --lunar
+    QString lunarClash;     // another command given with --lunar, which does only its own
     QString unknownOption;  // the first option we do not know; Qt's own single-dash ones pass
+    // --parse TEXT...: each argument after it is a sentence to read.
+    bool parse = false;
+    QStringList sentences;
+    // --remind TEXT: the arguments after it, joined by blanks, are one sentence.
+    bool remind = false;
+    QString reminder;
 };
 
 // The arguments after the program name.

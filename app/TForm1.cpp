@@ -17,9 +17,11 @@
 #include "speech/SpeakTime.h"
 #include "speech/TalkThread.h"
 #include "stopwatch/StopWatchWindows.h"
+#include "tasks/AddReminder.h"
 #include "tasks/Scheduler.h"
 #include "tasks/TForm4.h"
 #include "tasks/TFormMissed.h"
+#include "tasks/TFormQuickAdd.h"
 #include "tasks/TForm_waring.h"
 
 #include <QCloseEvent>
@@ -27,9 +29,11 @@
 #include <QCursor>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QThread>
 #include <QTime>
+#include <QTimeZone>
 #include <QTimer>
 #include <QToolButton>
 
@@ -52,6 +56,7 @@ const ActionEntry kActions[] = {
     {nullptr, nullptr, nullptr},
     {"Action_mainform", "显示/隐藏主界面", "mainform"},
     {"Action_task", "定时任务", "task"},
+    {"Action_newreminder", "新建提醒…", "task"},
     {"Action_settings", "设置", "settings"},
     {nullptr, nullptr, nullptr},
     {"Action_stopwatch", "秒表", "stopwatch"},
@@ -160,6 +165,8 @@ void TForm1::createActions() {
     connect(action("Action_talktime"), &QAction::triggered, this, &TForm1::Action_talktimeExecute);
     connect(action("Action_mainform"), &QAction::triggered, this, &TForm1::Action_mainformExecute);
     connect(action("Action_task"), &QAction::triggered, this, &TForm1::Action_taskExecute);
+    connect(action("Action_newreminder"), &QAction::triggered, this,
+            &TForm1::Action_newreminderExecute);
     connect(action("Action_settings"), &QAction::triggered, this, &TForm1::Action_settingsExecute);
     connect(action("Action_top"), &QAction::triggered, this, &TForm1::Action_topExecute);
     connect(action("Action_trans"), &QAction::triggered, this, &TForm1::Action_transExecute);
@@ -371,6 +378,36 @@ void TForm1::Action_taskExecute() {
     // The program may have been ended while the list was open.
     if (!finalClosed_)
         startTaskTimer();
+}
+
+ReminderAnswer TForm1::RemindOnRequest(const QString& sentence) {
+    if (finalClosed_)
+        return failedAnswer(QStringLiteral("Tikko定时提醒正在退出，提醒没有添加。"));
+    if (settings_->promptOpen != 0)
+        return failedAnswer(QStringLiteral("密码窗口正开着：请先关掉它，再添加提醒。"));
+    if (!desktop_->PasswordGate())
+        return failedAnswer(QStringLiteral("密码不对，提醒没有添加。"));
+    if (finalClosed_)
+        return failedAnswer(QStringLiteral("Tikko定时提醒正在退出，提醒没有添加。"));
+    // Read after the password, at the moment it is added.
+    const ReminderAnswer answer = addReminder(
+        settings_->tasks, sentence, QDateTime::currentDateTime(), QTimeZone::systemTimeZone());
+    if (answer.outcome == ReminderAnswer::Added)
+        settings_->Changed();
+    return answer;
+}
+
+void TForm1::Action_newreminderExecute() {
+    // One window: asking again brings it forward.
+    if (!quickAdd_) {
+        if (!desktop_->PasswordGate() || finalClosed_)
+            return;
+        quickAdd_ = new TFormQuickAdd(this);
+        quickAdd_->show();
+    }
+    quickAdd_->raise();
+    quickAdd_->activateWindow();
+    quickAdd_->Edit_quickAdd->setFocus();
 }
 
 void TForm1::Action_settingsExecute() {

@@ -7,18 +7,21 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
 class ConfigSaver;
 class DesktopIntegration;
+struct ReminderAnswer;
 class InstanceLock;
 class Option;
 class Platform;
 class QMenu;
 class QTimer;
 class QToolButton;
+class TFormQuickAdd;
 class TFrameClock;
 
 class TForm1 : public QWidget {
@@ -51,6 +54,10 @@ public:
     bool hasDesktop() const { return desktop_ != nullptr; }
     DesktopIntegration& desktop() const { return *desktop_; }
 
+    // A reminder in one sentence from outside (--remind): read now and added to the task
+    // list, behind the password that guards the tasks.
+    ReminderAnswer RemindOnRequest(const QString& sentence);
+
     // The chime's decision for one tick at the given time; speaks when it says so.
     void ChimeTick(const QTime& now);
 
@@ -66,6 +73,7 @@ private:
     void Action_talktimeExecute();
     void Action_mainformExecute();
     void Action_taskExecute();
+    void Action_newreminderExecute();
     void Action_settingsExecute();
     void Action_topExecute();
     void Action_transExecute();
@@ -96,6 +104,7 @@ private:
     WallClockAlarm* wallClockAlarm_ = nullptr;
     QObject* ActionList1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    QPointer<TFormQuickAdd> quickAdd_;
 };
 
 // The main window while it exists.

@@ -4,12 +4,14 @@
 #include "app/Option.h"
 #include "app/WindowLook.h"
 #include "tasks/TForm3.h"
+#include "tasks/TFormQuickAdd.h"
 #include "tasks/TaskEditing.h"
 #include "tasks/TaskWidgets.h"
 
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTableWidget>
@@ -29,6 +31,8 @@ constexpr int kColumnCount = int(std::size(kColumns));
 constexpr int kShares = 800;
 // What the controls keep from the right and bottom edges as the window is resized.
 constexpr int kTableRight = 32, kTableBottom = 78, kButtonsRight = 244, kSaveBottom = 62;
+// The quick-add line spans the top; its texts end before the buttons.
+constexpr int kLeft = 41, kReadingLeft = 222, kButtonsGap = 8;
 
 void setCell(QTableWidget* table, int row, int column, const QString& text) {
     QTableWidgetItem* item = table->item(row, column);
@@ -106,11 +110,35 @@ void TForm4::createControls() {
     giveCommandPicture(SpeedButton1);
     giveCommandPicture(SpeedButton2);
 
+    createQuickAdd();
+
     connect(BitBtn3, &QPushButton::clicked, this, &TForm4::BitBtn3Click);
     connect(BitBtn9, &QPushButton::clicked, this, &TForm4::BitBtn9Click);
     connect(BitBtn8, &QPushButton::clicked, this, &TForm4::BitBtn8Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm4::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm4::SpeedButton2Click);
+}
+
+void TForm4::createQuickAdd() {
+    Edit_quickAdd = placed(new QLineEdit(this), "Edit_quickAdd", QRect(kLeft, 8, 715, 26));
+    Label_preview =
+        placed(new QLabel(this), "Label_preview", QRect(kLeft, 38, 544 - kButtonsGap - kLeft, 18));
+    Label_reading = placed(new QLabel(this), "Label_reading",
+                           QRect(kReadingLeft, 61, 544 - kButtonsGap - kReadingLeft, 17));
+    quickAdd_ = new QuickAddReader(Edit_quickAdd, Label_preview, Label_reading, true);
+    connect(quickAdd_, &QuickAddReader::confirmed, this, &TForm4::QuickAddConfirmed);
+}
+
+void TForm4::QuickAddConfirmed(const ParsedReminder& reminder, const QDateTime& now) {
+    // New rows, as "添加" makes them: in the list once "确定保存" is pressed.
+    for (const _RecordStruct& made : reminderTasks(reminder, now)) {
+        auto task = std::make_unique<_RecordStruct>(made);
+        AddTaskRow(task.get());
+        rows_.back().added = std::move(task);
+    }
+    ListView1->scrollToBottom();
+    quickAdd_->clearWith(
+        QStringLiteral("已加入列表：%1，按“确定保存”生效").arg(reminderPreview(reminder, now)));
 }
 
 void TForm4::resizeEvent(QResizeEvent* event) {
@@ -127,6 +155,9 @@ void TForm4::resizeEvent(QResizeEvent* event) {
     BitBtn8->move(left + 144, BitBtn8->y());
     SpeedButton1->move(left - 16, h - kSaveBottom);
     SpeedButton2->move(left + 106, h - kSaveBottom);
+    Edit_quickAdd->resize(std::max(100, w - kTableRight - kLeft), Edit_quickAdd->height());
+    Label_preview->resize(std::max(50, left - kButtonsGap - kLeft), Label_preview->height());
+    Label_reading->resize(std::max(50, left - kButtonsGap - kReadingLeft), Label_reading->height());
 }
 
 void TForm4::fitColumns() {
@@ -143,8 +174,10 @@ void TForm4::fitColumns() {
 
 void TForm4::FormCreate() {
     Label_count1->clear();
-    for (const auto& task : tasks_)
+    for (const auto& task : tasks_) {
         AddTaskRow(task.get());
+        opened_.push_back(task.get());
+    }
 }
 
 void TForm4::writeRow(int row, const _RecordStruct& task, bool rewritten) {
@@ -234,7 +267,13 @@ void TForm4::BitBtn8Click() {
 
 void TForm4::SpeedButton2Click() {
     TaskList kept;
-    kept.reserve(rows_.size());
+    kept.reserve(tasks_.size() + rows_.size());
+    // A reminder added from the command line while the dialog was open has no row here, but
+    // was never deleted: it stays, after the rows.
+    TaskList addedMeanwhile;
+    for (auto& task : tasks_)
+        if (std::find(opened_.begin(), opened_.end(), task.get()) == opened_.end())
+            addedMeanwhile.push_back(std::move(task));
     for (Row& row : rows_) {
         if (row.added) {
             kept.push_back(std::move(row.added));
@@ -245,6 +284,8 @@ void TForm4::SpeedButton2Click() {
         if (listed != tasks_.end())
             kept.push_back(std::move(*listed));
     }
+    for (auto& task : addedMeanwhile)
+        kept.push_back(std::move(task));
     // Whatever is left of the old list has no row any more.
     tasks_ = std::move(kept);
     confirmed_ = 1;

@@ -4,6 +4,7 @@
 // through the editor takes effect at once.
 
 #include "app/Records.h"
+#include "tasks/ReminderParser.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -12,7 +13,9 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QuickAddReader;
 class QTableWidget;
 class QToolButton;
 
@@ -43,6 +46,10 @@ public:
     QTableWidget* ListView1 = nullptr;
     QToolButton* SpeedButton1 = nullptr; // cancel
     QToolButton* SpeedButton2 = nullptr; // confirm
+    // Quick add: a reminder said in one sentence becomes new rows.
+    QLineEdit* Edit_quickAdd = nullptr;
+    QLabel* Label_preview = nullptr;
+    QLabel* Label_reading = nullptr;
 
 public slots:
     void BitBtn3Click();
@@ -63,6 +70,8 @@ private:
     };
 
     void createControls();
+    void createQuickAdd();
+    void QuickAddConfirmed(const ParsedReminder& reminder, const QDateTime& now);
     void fitColumns();
     void FormCreate();
     void writeRow(int row, const _RecordStruct& task, bool rewritten);
@@ -74,6 +83,9 @@ private:
     int& confirmed_;
     Clock clock_;
     std::vector<Row> rows_;
+    // The tasks listed when the dialog opened; others were added meanwhile from outside.
+    std::vector<const _RecordStruct*> opened_;
+    QuickAddReader* quickAdd_ = nullptr;
 };
 
 // Opens the task list on the tasks of the settings object, modally. True when confirmed.

@@ -14,7 +14,7 @@ TIKKO_TEST_PACKAGES=(
     desktop-file-utils appstream dpkg-dev lintian
     weston xwayland dbus python3-dbus python3-gi x11-apps openbox
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-    python3-lunardate gir1.2-lunardate-3.0
+    python3-lunardate gir1.2-lunardate-3.0 xclip
 )
 
 tikko_missing_packages() {

@@ -47,6 +47,26 @@ TEST(CommandLine, ReadsTheCommandsAndLeavesQtsOwnOptions) {
     EXPECT_TRUE(commandLineHelp().contains(QStringLiteral("--speak-time")));
 }
 
+TEST(CommandLine, SentencesFollowParseAndRemind) {
+    const CommandLine parse = parseCommandLine(
+        {QStringLiteral("--parse"), QStringLiteral("明天 开会"), QStringLiteral("--toggle")});
+    EXPECT_TRUE(parse.parse);
+    EXPECT_EQ(parse.sentences,
+              QStringList({QStringLiteral("明天 开会"), QStringLiteral("--toggle")}))
+        << "what follows --parse is text";
+    EXPECT_EQ(parse.command, RemoteCommand::None);
+    EXPECT_TRUE(parse.unknownOption.isEmpty());
+
+    // The shell splits "明天下午3点 开会" unless it is quoted: the words are one sentence.
+    const CommandLine remind = parseCommandLine(
+        {QStringLiteral("--remind"), QStringLiteral("明天下午3点"), QStringLiteral("开会")});
+    EXPECT_TRUE(remind.remind);
+    EXPECT_EQ(remind.reminder, QStringLiteral("明天下午3点 开会"));
+    EXPECT_TRUE(parseCommandLine({QStringLiteral("--remind")}).reminder.isEmpty());
+    for (const char* option : {"--parse", "--remind"})
+        EXPECT_TRUE(commandLineHelp().contains(QLatin1String(option))) << option;
+}
+
 TEST(CommandLine, LunarTakesEveryDateAndNoRequest) {
     const struct {
         QStringList args;
@@ -60,6 +80,8 @@ TEST(CommandLine, LunarTakesEveryDateAndNoRequest) {
         {{"--lunar", "--toggle"}, {}, "--toggle"},
         {{"--speak-time", "2027-02-06", "--lunar"}, {"2027-02-06"}, "--speak-time"},
         {{"--lunar", "--help"}, {}, {}},
+        {{"2027-02-06", "--lunar", "--remind", "明天", "开会"}, {"2027-02-06"}, "--remind"},
+        {{"--lunar", "--parse", "2027-02-06"}, {}, "--parse"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -183,6 +205,44 @@ TEST_F(Channel, GarbageIsAnsweredAndIgnored) {
     EXPECT_EQ(exchange(""), "unknown\n");
     settle();
     EXPECT_TRUE(received.empty());
+}
+
+// A sentence waits for its answer, which may come long after the line was read (a password
+// prompt); a copy that takes no sentences answers as for any unknown word.
+TEST_F(Channel, ReminderWaitsForItsAnswer) {
+    ASSERT_TRUE(server.listen(path));
+    QByteArray answer;
+    auto sendIt = [&] {
+        return std::async(std::launch::async, [&] {
+            return sendReminder(QStringLiteral("明天下午3点\n开会"), answer, path, 20000);
+        });
+    };
+    auto unheard = sendIt();
+    ASSERT_TRUE(waitFor(
+        [&] { return unheard.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(unheard.get(), SendResult::Delivered);
+    EXPECT_EQ(answer, "unknown");
+
+    QString heard;
+    CommandServer::Answer pending;
+    server.setReminderHandler([&](const QString& sentence, const CommandServer::Answer& a) {
+        heard = sentence;
+        pending = a;
+    });
+    auto sent = sendIt();
+    ASSERT_TRUE(waitFor([&] { return bool(pending); }));
+    EXPECT_EQ(heard, QStringLiteral("明天下午3点 开会")) << "one line, whatever was typed";
+    // Longer than an ordinary client may take to send its line.
+    waitFor([] { return false; }, 2500);
+    EXPECT_EQ(sent.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    pending("added {}");
+    pending("added twice");
+    ASSERT_TRUE(waitFor(
+        [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(sent.get(), SendResult::Delivered);
+    EXPECT_EQ(answer, "added {}");
+    settle();
+    EXPECT_TRUE(received.empty()) << "a sentence is no command";
 }
 
 // Runs `body` in a child process as user nobody; returns what it wrote to the pipe.

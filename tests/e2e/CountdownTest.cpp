@@ -34,7 +34,7 @@ TEST(Countdown, RunsOutAndSpeaksTheTime) {
 
     // Main menu, then "倒计时秒表", the sixth entry.
     const QString countdown =
-        x.openFromMenu(main, program->processId(), 6, QStringLiteral("倒计时秒表"));
+        x.openFromMenu(main, program->processId(), 7, QStringLiteral("倒计时秒表"));
     ASSERT_FALSE(countdown.isEmpty()) << "the countdown window did not open";
 
     x.click(countdown, QPoint(224, 88)); // "设置"

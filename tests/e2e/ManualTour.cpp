@@ -202,10 +202,10 @@ TEST_F(Tour, EveryWindow) {
     });
     closeAll(QStringLiteral("定时任务设置"));
 
-    const QString stopwatch = x.openFromMenu(main, program->processId(), 5, QStringLiteral("秒表"));
+    const QString stopwatch = x.openFromMenu(main, program->processId(), 6, QStringLiteral("秒表"));
     ASSERT_FALSE(stopwatch.isEmpty());
     const QString countdown =
-        x.openFromMenu(main, program->processId(), 6, QStringLiteral("倒计时秒表"));
+        x.openFromMenu(main, program->processId(), 7, QStringLiteral("倒计时秒表"));
     ASSERT_FALSE(countdown.isEmpty());
     shoot(QStringLiteral("stopwatch"), {main, stopwatch, countdown});
     closeAll(QStringLiteral("秒表"));
@@ -241,7 +241,7 @@ TEST_F(Tour, EveryWindow) {
     }
     closeAll(QStringLiteral("设置"));
 
-    const QString about = x.openFromMenu(main, program->processId(), 13, QStringLiteral("关于"));
+    const QString about = x.openFromMenu(main, program->processId(), 14, QStringLiteral("关于"));
     ASSERT_FALSE(about.isEmpty());
     shoot(QStringLiteral("about"), {about});
     closeAll(QStringLiteral("关于"));

@@ -161,14 +161,14 @@ protected:
     // first is left open: its ticker waits on a condition variable, whose deadline libfaketime
     // does not move, so under the sped-up clock it never wakes by itself.)
     void exerciseWatches() {
-        const QString stopwatch = openFromMenu(5, QStringLiteral("秒表"));
+        const QString stopwatch = openFromMenu(6, QStringLiteral("秒表"));
         ASSERT_FALSE(stopwatch.isEmpty()) << "the stopwatch did not open";
         x.click(stopwatch, QPoint(109, 81)); // "开始"
         x.closeWindow(stopwatch);
         ASSERT_TRUE(waitFor([&] { return gone(stopwatch, QStringLiteral("秒表")); }))
             << "the running stopwatch did not close";
 
-        const QString countdown = openFromMenu(6, QStringLiteral("倒计时秒表"));
+        const QString countdown = openFromMenu(7, QStringLiteral("倒计时秒表"));
         ASSERT_FALSE(countdown.isEmpty()) << "the countdown did not open";
         x.click(countdown, QPoint(224, 88)); // "设置"
         const QString set = x.waitForWindow(QStringLiteral("设置倒计时"), program->processId());

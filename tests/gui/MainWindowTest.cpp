@@ -81,7 +81,7 @@ TEST_F(MainWindow, PopupMenuInOrder) {
     for (const QAction* a : form->popupMenu()->actions())
         entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
     const QStringList want =
-        QString::fromUtf8("报时|-|显示/隐藏主界面|定时任务|设置|-|秒表|倒计时秒表|"
+        QString::fromUtf8("报时|-|显示/隐藏主界面|定时任务|新建提醒…|设置|-|秒表|倒计时秒表|"
                           "世界主要城市时间|-|最顶层显示|透明显示|-|QQ交流|旺旺交流|"
                           "访问官网|关于|-|退出程序")
             .split(QLatin1Char('|'));

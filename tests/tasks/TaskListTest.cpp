@@ -4,6 +4,7 @@
 #include "app/InstanceLock.h"
 #include "app/TForm1.h"
 #include "settings/TForm_password.h"
+#include "tasks/AddReminder.h"
 #include "tasks/TForm3.h"
 #include "tasks/TForm4.h"
 #include "tests/support/Wait.h"
@@ -376,5 +377,44 @@ TEST_F(TaskList, MainWindowOpensItBehindThePasswordWithTheSchedulerPaused) {
     form->action("Action_task")->trigger();
     EXPECT_TRUE(pausedWhileOpen);
     EXPECT_TRUE(scheduler->isActive()) << "the scheduler runs again";
+    EXPECT_EQ(window->tasks.size(), 1u);
+}
+
+// A reminder from the command line passes the same password as the task list.
+TEST_F(TaskList, ReminderFromOutsideNeedsThePassword) {
+    auto owned = std::make_unique<Option>(home.path() + QLatin1Char('/'));
+    owned->saveOnExit = false;
+    owned->startAnnounce = 0;
+    owned->passwordFlag = 1;
+    setFieldText(owned->password, QStringLiteral("Secret"));
+    Option* window = owned.get();
+    auto form = std::make_unique<TForm1>(std::move(owned), nullptr);
+    form->FormCreate();
+    auto password = [](const char* typed) {
+        return [typed](QWidget* w) {
+            auto* prompt = qobject_cast<TForm_password*>(w);
+            ASSERT_TRUE(prompt) << "expected the password prompt";
+            prompt->Edit1->setText(QString::fromLatin1(typed));
+            prompt->BitBtn2->click();
+        };
+    };
+    const QString sentence = QStringLiteral("明天下午3点 开会");
+
+    QString message;
+    answerModals({password("wrong"), readMessage(message)});
+    const ReminderAnswer refused = form->RemindOnRequest(sentence);
+    EXPECT_EQ(refused.outcome, ReminderAnswer::Failed);
+    EXPECT_TRUE(refused.json.contains("密码")) << refused.json.toStdString();
+    EXPECT_TRUE(window->tasks.empty());
+
+    answerModals({password("Secret")});
+    const ReminderAnswer added = form->RemindOnRequest(sentence);
+    EXPECT_EQ(added.outcome, ReminderAnswer::Added) << added.json.toStdString();
+    ASSERT_EQ(window->tasks.size(), 1u);
+    EXPECT_EQ(fieldText(window->tasks[0]->remindText), QStringLiteral("开会"));
+
+    answerModals({password("Secret")});
+    EXPECT_EQ(form->RemindOnRequest(QStringLiteral("25点 开会")).outcome,
+              ReminderAnswer::NotUnderstood);
     EXPECT_EQ(window->tasks.size(), 1u);
 }
