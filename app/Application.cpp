@@ -296,6 +296,10 @@ int RunApplication(int argc, char** argv) {
             QStringLiteral("未知的选项: %1 (用 --help 查看用法)").arg(commandLine.unknownOption));
         return 2;
     }
+    if (!commandLine.lunarClash.isEmpty()) {
+        printError(QStringLiteral("--lunar 不能与 %1 同时使用").arg(commandLine.lunarClash));
+        return 2;
+    }
     if (commandLine.parse)
         return printReadings(commandLine.sentences);
     if (commandLine.remind)

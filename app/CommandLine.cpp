@@ -15,6 +15,7 @@ constexpr Entry kCommands[] = {
 
 CommandLine parseCommandLine(const QStringList& args) {
     CommandLine result;
+    QStringList words; // the dates of --lunar, before it as well as after
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);
         // Everything after these is text, even what looks like an option.
@@ -41,8 +42,7 @@ CommandLine parseCommandLine(const QStringList& args) {
             continue;
         }
         if (!arg.startsWith(QLatin1String("--"))) {
-            if (result.lunar)
-                result.lunarDates << arg;
+            words << arg;
             continue;
         }
         const RemoteCommand command = commandFromWord(arg.mid(2).toLatin1());
@@ -52,6 +52,16 @@ CommandLine parseCommandLine(const QStringList& args) {
         } else if (result.command == RemoteCommand::None) {
             result.command = command; // one request per start; the first one wins
         }
+    }
+    if (result.lunar) {
+        result.lunarDates = words;
+        // --lunar prints and ends: anything else asked for would be dropped unseen.
+        if (result.parse)
+            result.lunarClash = QStringLiteral("--parse");
+        else if (result.remind)
+            result.lunarClash = QStringLiteral("--remind");
+        else if (result.command != RemoteCommand::None)
+            result.lunarClash = QStringLiteral("--") + QLatin1String(commandWord(result.command));
     }
     return result;
 }

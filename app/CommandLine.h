@@ -11,7 +11,8 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     bool lunar = false;     // --lunar: print lunar dates and end, touching nothing
-    QStringList lunarDates; // the words after --lunar that are no options
+    QStringList lunarDates; // the words with --lunar that are no options, wherever they stand
+    QString lunarClash;     // another command given with --lunar, which does only its own
     QString unknownOption;  // the first option we do not know; Qt's own single-dash ones pass
     // --parse TEXT...: each argument after it is a sentence to read.
     bool parse = false;

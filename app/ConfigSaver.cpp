@@ -1,10 +1,10 @@
 #include "app/ConfigSaver.h"
 
+#include "app/FileError.h"
+
 #include <QFile>
 #include <QSet>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 std::function<void(const QString&)>& failureDisplay() {
@@ -16,33 +16,11 @@ QHash<QString, QSet<int>>& toldFailures() {
     static QHash<QString, QSet<int>> told;
     return told;
 }
-
-// The common causes in the user's words; the system's own text follows.
-QString causeText(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("磁盘已满");
-    case EROFS:
-        return QStringLiteral("磁盘只读");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("没有写入权限");
-    case ENOENT:
-        return QStringLiteral("文件夹不存在");
-    case EISDIR:
-        return QStringLiteral("同名的文件夹占了它的位置");
-    default:
-        return QString();
-    }
-}
 } // namespace
 
 QString saveFailureText(const QString& what, const QString& path, int error) {
-    const QString system = QString::fromLocal8Bit(std::strerror(error));
-    const QString cause = causeText(error);
     return QStringLiteral("无法保存%1。\n文件：%2\n原因：%3\n下次更改或退出程序时会再试一次。")
-        .arg(what, path, cause.isEmpty() ? system : QStringLiteral("%1（%2）").arg(cause, system));
+        .arg(what, path, fileErrorText(error, FileAccess::Write));
 }
 
 void reportSaveFailure(const QString& what, const QString& path, int error) {

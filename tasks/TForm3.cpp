@@ -41,6 +41,7 @@ const QStringList kWeekdays = {QStringLiteral("星期日"), QStringLiteral("星�
 const QString kGivenDate = QStringLiteral("指定日期");
 const QString kGivenWeekday = QStringLiteral("指定星期");
 const QString kLunarDate = QStringLiteral("农历日期");
+const QString kLunarOutOfRange = QStringLiteral("农历日期超出了日历的范围。");
 
 QLabel* label(QWidget* parent, const char* name, int x, int y, const QString& text,
               int width = 80) {
@@ -62,9 +63,8 @@ QPushButton* button(QWidget* parent, const char* name, const QRect& place, const
     return b;
 }
 
-QDateEdit* datePicker(QWidget* parent, const char* name, int x, int y) {
-    auto* picker =
-        placed(new QDateEdit(QDate::currentDate(), parent), name, QRect(x, y, 131, kRowHeight));
+QDateEdit* datePicker(QWidget* parent, const char* name, int x, int y, const QDate& today) {
+    auto* picker = placed(new QDateEdit(today, parent), name, QRect(x, y, 131, kRowHeight));
     // A two-digit year would be read back in the wrong century when the user types it.
     QString format = shortDateFormat();
     if (!format.contains(QStringLiteral("yyyy")))
@@ -116,8 +116,8 @@ FileChooser& taskFileChooser() {
     return chooser;
 }
 
-TForm3::TForm3(QWidget* owner, const _RecordStruct& task, int mode, int& confirmed)
-    : QDialog(owner), task_(task), confirmed_(confirmed), mode_(mode) {
+TForm3::TForm3(QWidget* owner, const _RecordStruct& task, int mode, int& confirmed, Clock clock)
+    : QDialog(owner), task_(task), confirmed_(confirmed), mode_(mode), clock_(std::move(clock)) {
     confirmed_ = 0;
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("任务设定"));
@@ -191,7 +191,7 @@ void TForm3::createClockTimeGroup() {
     Label4->hide();
     ComboBox3 = list(GroupBox1, "ComboBox3", 321, 28, 131, kWeekdays);
     ComboBox3->hide();
-    DateTimePicker3 = datePicker(GroupBox1, "DateTimePicker3", 322, 28);
+    DateTimePicker3 = datePicker(GroupBox1, "DateTimePicker3", 322, 28, clock_().date());
     createLunarControls();
     Label5 = label(GroupBox1, "Label5", 20, 57, QStringLiteral("设定时间"));
     DateTimePicker2 = placed(new QTimeEdit(QTime(9, 30), GroupBox1), "DateTimePicker2",
@@ -210,6 +210,9 @@ void TForm3::createClockTimeGroup() {
 
     connect(ComboBox2, &QComboBox::activated, this, &TForm3::ComboBox2CloseUp);
     connect(RadioButton1, &QRadioButton::clicked, this, &TForm3::RadioButton1Click);
+    // The next lunar day depends on whether today's window is still to come.
+    connect(DateTimePicker2, &QTimeEdit::timeChanged, this, &TForm3::showClockHelp);
+    connect(CSpinEdit2, &QSpinBox::valueChanged, this, &TForm3::showClockHelp);
 }
 
 void TForm3::createLunarControls() {
@@ -227,11 +230,10 @@ void TForm3::createLunarControls() {
     fillLunarMonths(std::nullopt);
     for (QComboBox* box : {ComboBox_lunarMonth, ComboBox_lunarDay})
         connect(box, &QComboBox::currentIndexChanged, this, &TForm3::showClockHelp);
-    connect(DateTimePicker2, &QTimeEdit::timeChanged, this, &TForm3::showClockHelp);
 }
 
 void TForm3::fillLunarMonths(const std::optional<LunarRepeat>& held) {
-    const QDate today = QDate::currentDate();
+    const QDate today = clock_().date();
     ComboBox_lunarMonth->clear();
     for (const LunarRepeat& m : lunarMonthChoices(today, held))
         ComboBox_lunarMonth->addItem(ChineseCalendar::monthName(m.month, m.leap),
@@ -260,10 +262,10 @@ void TForm3::showClockHelp() {
         Label_help1->setText(clockTimeHelp());
         return;
     }
-    const QDate next = firstLunarOccurrence(*lunar, DateTimePicker2->time(), CSpinEdit2->value(),
-                                            QDateTime::currentDateTime());
+    const QDate next =
+        firstLunarOccurrence(*lunar, DateTimePicker2->time(), CSpinEdit2->value(), clock_());
     Label_help1->setText(next.isValid() ? QStringLiteral("？下次提醒：") + DateDescription(next)
-                                        : QStringLiteral("？农历日期超出了日历的范围。"));
+                                        : QStringLiteral("？") + kLunarOutOfRange);
 }
 
 void TForm3::createRunTimeGroup() {
@@ -277,7 +279,7 @@ void TForm3::createRunTimeGroup() {
     Label1->hide();
     ComboBox5 = list(GroupBox2, "ComboBox5", 321, 28, 131, kWeekdays);
     ComboBox5->hide();
-    DateTimePicker4 = datePicker(GroupBox2, "DateTimePicker4", 321, 28);
+    DateTimePicker4 = datePicker(GroupBox2, "DateTimePicker4", 321, 28, clock_().date());
     Label2 = label(GroupBox2, "Label2", 22, 61, QStringLiteral("设定时长"));
     CSpinEdit1 = placed(new TCSpinEdit(GroupBox2, 1, kDayRunMinutes, 120), "CSpinEdit1",
                         QRect(79, 56, 146, kRowHeight));
@@ -448,14 +450,14 @@ void TForm3::ShowPeriodControls() {
 
 void TForm3::ComboBox2CloseUp() {
     if (ComboBox2->currentIndex() == RepeatOnDate)
-        DateTimePicker3->setDate(QDate::currentDate());
+        DateTimePicker3->setDate(clock_().date());
     ShowPeriodControls();
     showClockHelp();
 }
 
 void TForm3::ComboBox4CloseUp() {
     if (ComboBox4->currentIndex() == RepeatOnDate)
-        DateTimePicker4->setDate(QDate::currentDate());
+        DateTimePicker4->setDate(clock_().date());
     ShowPeriodControls();
     setRunLimit(ComboBox4->currentIndex());
 }
@@ -574,7 +576,14 @@ void TForm3::SpeedButton2Click() {
     c.runMinutes = CSpinEdit1->checkedValue();
     c.runDate = DateTimePicker4->date();
     c.graceMinutes = CSpinEdit2->checkedValue();
-    task_ = confirmedTask(task_, c, QDateTime::currentDateTime());
+    const QDateTime now = clock_();
+    // With no lunar day left, the task would be kept on the hidden date picker's day.
+    if (c.clockTime && c.lunar &&
+        !firstLunarOccurrence(*c.lunar, c.setTime, c.graceMinutes, now).isValid()) {
+        showMessage(kLunarOutOfRange);
+        return;
+    }
+    task_ = confirmedTask(task_, c, now);
     confirmed_ = 1;
     accept();
 }

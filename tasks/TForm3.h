@@ -5,6 +5,7 @@
 #include "app/Records.h"
 #include "tasks/LunarRepeat.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <functional>
 
@@ -30,11 +31,14 @@ class TForm3 : public QDialog {
     Q_OBJECT
 public:
     enum Mode { NewTask = 0, ChangeTask = 1 };
+    // Where the editor reads the time: today's date, the next lunar day, the confirmed task.
+    using Clock = std::function<QDateTime()>;
     // ComboBox2's entry after 每天, 每周 and 指定: a date task repeating every lunar year.
     inline static constexpr int kLunarYearly = 3;
 
     // Clears confirmed; "确定保存" sets it to 1.
-    TForm3(QWidget* owner, const _RecordStruct& task, int mode, int& confirmed);
+    TForm3(QWidget* owner, const _RecordStruct& task, int mode, int& confirmed,
+           Clock clock = &QDateTime::currentDateTime);
     ~TForm3() override;
 
     // The record the caller copies when confirmed is 1.
@@ -130,4 +134,5 @@ private:
     _RecordStruct task_;
     int& confirmed_;
     int mode_;
+    Clock clock_;
 };

@@ -44,8 +44,8 @@ void setCell(QTableWidget* table, int row, int column, const QString& text) {
 }
 } // namespace
 
-TForm4::TForm4(QWidget* owner, TaskList& tasks, int& confirmed)
-    : QDialog(owner), tasks_(tasks), confirmed_(confirmed) {
+TForm4::TForm4(QWidget* owner, TaskList& tasks, int& confirmed, Clock clock)
+    : QDialog(owner), tasks_(tasks), confirmed_(confirmed), clock_(std::move(clock)) {
     confirmed_ = 0;
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("定时任务设置"));
@@ -181,11 +181,11 @@ void TForm4::FormCreate() {
 }
 
 void TForm4::writeRow(int row, const _RecordStruct& task, bool rewritten) {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = clock_();
     // An unknown task type has no caption of its own: the row keeps the one it had.
     if (const QString caption = rowCaption(task, rewritten); !caption.isNull())
         setCell(ListView1, row, 0, caption);
-    setCell(ListView1, row, 1, rowScheduleText(task));
+    setCell(ListView1, row, 1, rowScheduleText(task, now));
     setCell(ListView1, row, 2, rowContentText(task));
     setCell(ListView1, row, 3, elapsedNote(task, now));
 }
@@ -216,7 +216,7 @@ int TForm4::selectedRow() const {
 
 bool TForm4::editTask(_RecordStruct& task, int mode) {
     int confirmed = 0;
-    TForm3 editor(this, task, mode, confirmed);
+    TForm3 editor(this, task, mode, confirmed, clock_);
     editor.exec();
     if (confirmed != 1)
         return false;
@@ -228,7 +228,7 @@ void TForm4::BitBtn3Click() {
     auto task = std::make_unique<_RecordStruct>();
     if (!editTask(*task, TForm3::NewTask))
         return;
-    task->savedAt = toDateTimeValue(QDateTime::currentDateTime());
+    task->savedAt = toDateTimeValue(clock_());
     AddTaskRow(task.get());
     rows_.back().added = std::move(task);
 }

@@ -6,7 +6,9 @@
 #include "app/Records.h"
 #include "tasks/ReminderParser.h"
 
+#include <QDateTime>
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,9 +23,12 @@ class TForm4 : public QDialog {
     Q_OBJECT
 public:
     using TaskList = std::vector<std::unique_ptr<_RecordStruct>>;
+    // Where the list and its editor read the time.
+    using Clock = std::function<QDateTime()>;
 
     // Shows the tasks of the list; clears confirmed, which "确定保存" sets to 1.
-    TForm4(QWidget* owner, TaskList& tasks, int& confirmed);
+    TForm4(QWidget* owner, TaskList& tasks, int& confirmed,
+           Clock clock = &QDateTime::currentDateTime);
     ~TForm4() override;
 
     // Appends a row showing the task and refreshes the count.
@@ -76,6 +81,7 @@ private:
 
     TaskList& tasks_;
     int& confirmed_;
+    Clock clock_;
     std::vector<Row> rows_;
     // The tasks listed when the dialog opened; others were added meanwhile from outside.
     std::vector<const _RecordStruct*> opened_;

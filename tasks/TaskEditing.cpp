@@ -2,6 +2,7 @@
 
 #include "app/AtomicFile.h"
 #include "app/DateText.h"
+#include "app/FileError.h"
 #include "calendar/ChineseCalendar.h"
 #include "tasks/ScheduleText.h"
 #include "tasks/Scheduler.h"
@@ -9,11 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr qint64 kMsPerSecond = 1000;
@@ -33,6 +38,40 @@ qint64 elapsedMs(const _RecordStruct& task, const QDateTime& now) {
     if (!std::isfinite(minutes) || minutes <= 0)
         return 0;
     return std::llround(std::min(minutes, 1e12) * kMsPerMinute);
+}
+
+// The first day a clock-time task may still fire on: today while its window has not
+// passed, else tomorrow.
+QDate firstDayToCome(const _RecordStruct& task, const QDateTime& now) {
+    const std::optional<ClockWindow> window = clockWindow(task, now.date(), now.timeZone());
+    return window && now.time() > window->end ? now.date().addDays(1) : now.date();
+}
+
+// Reads the whole file into data: 0, or the system's error number (EINVAL for anything but a
+// plain file or a folder, which could hold the editor forever).
+int readWholeFile(const QString& path, QByteArray& data) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno;
+    const auto close = qScopeGuard([fd] { ::close(fd); });
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (!S_ISREG(st.st_mode))
+        return EINVAL;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        data.append(buffer, qsizetype(n));
+    }
 }
 
 bool countsToday(const _RecordStruct& task, const QDate& today) {
@@ -85,11 +124,7 @@ QDate firstLunarOccurrence(const LunarRepeat& lunar, const QTime& setTime, int g
     _RecordStruct probe;
     setFieldText(probe.timeText, timeText(setTime));
     probe.graceMinutes = graceMinutes;
-    QDate from = now.date();
-    const std::optional<ClockWindow> window = clockWindow(probe, from, now.timeZone());
-    if (window && now.time() > window->end)
-        from = from.addDays(1);
-    return lunar.next(from);
+    return lunar.next(firstDayToCome(probe, now));
 }
 
 _RecordStruct confirmedTask(const _RecordStruct& copy, const EditorChoice& c,
@@ -178,6 +213,19 @@ QString rowScheduleText(const _RecordStruct& task) {
     return text;
 }
 
+QString rowScheduleText(const _RecordStruct& task, const QDateTime& now) {
+    QString text = rowScheduleText(task);
+    if (const std::optional<LunarRepeat> lunar = LunarRepeat::of(task)) {
+        const bool firedToday =
+            task.fired != 0 && parseShortDate(fieldText(task.lastDate)) == now.date();
+        const QDate from = firedToday ? now.date().addDays(1) : firstDayToCome(task, now);
+        // Its date stays on the last day it had, so the schedule alone would not tell.
+        if (!lunar->next(from).isValid())
+            text += QStringLiteral(" (超出日历范围)");
+    }
+    return text;
+}
+
 QString rowContentText(const _RecordStruct& task) {
     switch (task.taskType) {
     case TaskSound:
@@ -234,20 +282,21 @@ bool copyFileIntoFolder(const QString& source, const QString& folder, QString* w
             *why = reason;
         return false;
     };
+    const auto unreadable = [&](const QString& reason) {
+        return fail(QStringLiteral("无法读取“%1”：%2").arg(source, reason));
+    };
     if (!QFileInfo(folder).isDir())
-        return fail(QString::fromLocal8Bit(std::strerror(ENOENT)));
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(in.errorString());
-    const QByteArray data = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return fail(in.errorString());
+        return fail(fileErrorText(ENOENT, FileAccess::Write));
+    QByteArray data;
+    if (const int readError = readWholeFile(source, data); readError != 0)
+        return unreadable(readError == EINVAL ? QStringLiteral("不是普通文件")
+                                              : fileErrorText(readError, FileAccess::Read));
     int error = 0;
     if (!writeFileAtomically(QDir(folder).filePath(QFileInfo(source).fileName()), data,
                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                  QFileDevice::ReadGroup | QFileDevice::ReadOther,
                              &error))
-        return fail(QString::fromLocal8Bit(std::strerror(error)));
+        return fail(fileErrorText(error, FileAccess::Write));
     return true;
 }
 

@@ -76,6 +76,9 @@ QString runMinutesInWords(int minutes);
 QString rowCaption(const _RecordStruct& task, bool rewritten);
 // The schedule text without the reminder window's validity part.
 QString rowScheduleText(const _RecordStruct& task);
+// The same in the task list at now: a lunar yearly task with no day left in the calendar's
+// range to fire on ends in " (超出日历范围)".
+QString rowScheduleText(const _RecordStruct& task, const QDateTime& now);
 // What the task does: "播放声音", the reminder text, nothing, or the program path.
 QString rowContentText(const _RecordStruct& task);
 // How much running time a running-time task has collected by now: "已经过去了约37分,30秒"
@@ -87,7 +90,7 @@ QString elapsedNote(const _RecordStruct& task, const QDateTime& now);
 QStringList soundFileNames(const QString& folder);
 // Copies the file into the folder under its own name. A file of that name there is replaced
 // only once the copy is complete, so a failed copy leaves it as it was and no temporary file.
-// On failure *why holds the system's reason.
+// On failure *why holds the reason in Chinese.
 bool copyFileIntoFolder(const QString& source, const QString& folder, QString* why = nullptr);
 // Whether two paths name the same folder (links resolved); a missing folder matches nothing.
 bool sameFolder(const QString& a, const QString& b);

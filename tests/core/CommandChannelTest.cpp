@@ -67,6 +67,36 @@ TEST(CommandLine, SentencesFollowParseAndRemind) {
         EXPECT_TRUE(commandLineHelp().contains(QLatin1String(option))) << option;
 }
 
+TEST(CommandLine, LunarTakesEveryDateAndNoRequest) {
+    const struct {
+        QStringList args;
+        QStringList dates;
+        QString clash;
+    } cases[] = {
+        {{"--lunar"}, {}, {}},
+        {{"--lunar", "2027-02-06"}, {"2027-02-06"}, {}},
+        {{"2027-02-06", "--lunar"}, {"2027-02-06"}, {}},
+        {{"2027-02-05", "--lunar", "2027-02-06"}, {"2027-02-05", "2027-02-06"}, {}},
+        {{"--lunar", "--toggle"}, {}, "--toggle"},
+        {{"--speak-time", "2027-02-06", "--lunar"}, {"2027-02-06"}, "--speak-time"},
+        {{"--lunar", "--help"}, {}, {}},
+        {{"2027-02-06", "--lunar", "--remind", "明天", "开会"}, {"2027-02-06"}, "--remind"},
+        {{"--lunar", "--parse", "2027-02-06"}, {}, "--parse"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CommandLine line = parseCommandLine(c.args);
+        EXPECT_TRUE(line.lunar);
+        EXPECT_EQ(line.lunarDates, c.dates);
+        EXPECT_EQ(line.lunarClash, c.clash);
+    }
+    // Without --lunar, words are Qt's and a request is a request.
+    const CommandLine plain = parseCommandLine({"-platform", "offscreen", "--toggle"});
+    EXPECT_FALSE(plain.lunar);
+    EXPECT_TRUE(plain.lunarDates.isEmpty());
+    EXPECT_TRUE(plain.lunarClash.isEmpty());
+}
+
 TEST(CommandLine, VersionIsAnOptionOfItsOwn) {
     const CommandLine line = parseCommandLine({QStringLiteral("--version")});
     EXPECT_TRUE(line.version);

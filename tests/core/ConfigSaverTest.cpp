@@ -2,11 +2,13 @@
 
 #include "app/ConfigSaver.h"
 #include "app/DateText.h"
+#include "app/FileError.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Wait.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -147,6 +149,37 @@ TEST_F(ConfigSaverTest, RunningTimeIsCarriedAtTheEnd) {
     EXPECT_NEAR(reloaded->tasks[0]->runTime * 24 * 60, 40, 1e-6);
 }
 
+TEST(FileErrorText, ChineseWhateverTheLocale) {
+    const struct {
+        int error;
+        FileAccess access;
+        const char* want;
+    } cases[] = {
+        {ENOSPC, FileAccess::Write, "磁盘已满（ENOSPC）"},
+        {EDQUOT, FileAccess::Write, "磁盘已满（EDQUOT）"},
+        {EROFS, FileAccess::Write, "磁盘只读（EROFS）"},
+        {EACCES, FileAccess::Write, "没有写入权限（EACCES）"},
+        {EACCES, FileAccess::Read, "没有读取权限（EACCES）"},
+        {ENOENT, FileAccess::Write, "文件夹不存在（ENOENT）"},
+        {ENOENT, FileAccess::Read, "文件不存在（ENOENT）"},
+        {EISDIR, FileAccess::Write, "同名的文件夹占了它的位置（EISDIR）"},
+        {EISDIR, FileAccess::Read, "这是一个文件夹（EISDIR）"},
+        {EIO, FileAccess::Read, "磁盘读写出错（EIO）"},
+        {EXDEV, FileAccess::Write, "系统错误（EXDEV）"},
+        {9999, FileAccess::Write, "系统错误（9999）"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileErrorText(c.error, c.access), QString::fromUtf8(c.want)) << c.error;
+    // No error number gives the system's English sentence.
+    const QRegularExpression chinese(QStringLiteral("^[^A-Za-z]+（(E[A-Z0-9]+|\\d+)）$"));
+    for (int error = 1; error < 140; ++error) {
+        for (FileAccess access : {FileAccess::Read, FileAccess::Write}) {
+            const QString text = fileErrorText(error, access);
+            EXPECT_TRUE(chinese.match(text).hasMatch()) << text.toStdString();
+        }
+    }
+}
+
 // Each cause of a failed write: the old file stays whole, no temporary file is left, the user
 // is told once per cause with the path and the system's reason, and a later change tries
 // again.
@@ -162,7 +195,7 @@ TEST_F(ConfigSaverTest, AFileReplacedByAFolderIsToldOnceAndTriedAgain) {
     ASSERT_EQ(told.size(), 1) << "told once, not at every change";
     EXPECT_EQ(told[0], saveFailureText(QStringLiteral("设置"), configPath(), EISDIR));
     EXPECT_TRUE(told[0].contains(configPath()));
-    EXPECT_TRUE(told[0].contains(QString::fromLocal8Bit(std::strerror(EISDIR))));
+    EXPECT_TRUE(told[0].contains(QStringLiteral("原因：同名的文件夹占了它的位置（EISDIR）")));
     EXPECT_EQ(others(), QStringList{}) << "a temporary file was left behind";
     EXPECT_TRUE(saver.pending());
 

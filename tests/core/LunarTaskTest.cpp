@@ -318,6 +318,60 @@ TEST_F(LunarTask, ADayThatWentByUnwatchedIsNotLeftBehind) {
     EXPECT_TRUE(r.opened.empty()) << "nothing fires late from the tick";
 }
 
+// The calendar ends on 2099-12-31: 中秋 2099 (09-29) is a 八月十五 task's last day, 冬月初一
+// 2099 is 12-12 and 冬月二十 is 12-31 (as the published calendar has them). A task that ran out
+// keeps its last date, so the list says that it will not come again.
+TEST_F(LunarTask, PastTheCalendarTheTaskListSaysSo) {
+    const QString out = QStringLiteral(" (超出日历范围)");
+    LunarTicks r;
+    r.add(lunarTask(8, 15, false, QStringLiteral("2099/09/29")));
+    const auto row = [&](const QDateTime& now) {
+        r.tick(now);
+        return rowScheduleText(*r.tasks[0], now);
+    };
+    const QString mid = QStringLiteral("每年农历八月十五 08:00:00");
+    EXPECT_EQ(row(at(2099, 9, 29, 7, 59, 30)), mid);
+    EXPECT_EQ(row(at(2099, 9, 29, 8, 0)), mid + out) << "fired on its last day";
+    EXPECT_EQ(r.opened.size(), 1u);
+    EXPECT_EQ(r.date(), QStringLiteral("2099/09/29"));
+    EXPECT_EQ(row(at(2099, 9, 29, 8, 3)), mid + out);
+    EXPECT_EQ(row(at(2099, 12, 31, 23, 59)), mid + out);
+    EXPECT_EQ(row(at(2100, 3, 1, 12, 0)), mid + out);
+    EXPECT_EQ(rowScheduleText(*r.tasks[0]), mid) << "the missed-tasks window's text";
+    EXPECT_EQ(scheduleText(*r.tasks[0]), mid) << "the reminder window's text";
+
+    _RecordStruct oneOff = lunarTask(8, 15, false, QStringLiteral("2099/09/29"));
+    std::memset(oneOff.reserved2, 0, sizeof(oneOff.reserved2));
+    _RecordStruct daily = oneOff;
+    daily.repeatKind = RepeatDaily;
+    _RecordStruct fired2026 = lunarTask(8, 15, false, QStringLiteral("2027/09/15"));
+    fired2026.fired = 1;
+    setFieldText(fired2026.lastDate, QStringLiteral("2026/09/25"));
+    const struct {
+        const char* name;
+        _RecordStruct task;
+        QDateTime now;
+        const char16_t* want;
+    } cases[] = {
+        {"went by unwatched", lunarTask(11, 1, false, QStringLiteral("2099/12/12")),
+         at(2099, 12, 20, 12, 0), u"每年农历冬月初一 08:00:00 (超出日历范围)"},
+        {"the calendar's last day, to come", lunarTask(11, 20, false, QStringLiteral("2099/12/31")),
+         at(2099, 12, 20, 12, 0), u"每年农历冬月二十 08:00:00"},
+        {"its window open", lunarTask(11, 20, false, QStringLiteral("2099/12/31")),
+         at(2099, 12, 31, 8, 4), u"每年农历冬月二十 08:00:00"},
+        {"its window over", lunarTask(11, 20, false, QStringLiteral("2099/12/31")),
+         at(2099, 12, 31, 8, 6), u"每年农历冬月二十 08:00:00 (超出日历范围)"},
+        {"fired in 2026, next in 2027", fired2026, at(2026, 9, 25, 8, 1),
+         u"每年农历八月十五 08:00:00"},
+        {"a one-off date is no lunar task", oneOff, at(2100, 1, 1, 9, 0), u"2099/09/29 08:00:00"},
+        {"daily", daily, at(2100, 1, 1, 9, 0), u"每天 08:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rowScheduleText(c.task, c.now), QString::fromUtf16(c.want));
+    }
+}
+
 TEST_F(LunarTask, TheEditorDatesItOnTheFirstOccurrenceStillAhead) {
     const struct {
         const char* name;

@@ -120,8 +120,15 @@ TEST_F(CommandLine, LunarDatesNeedNoDisplayAndLeaveTheRunningCopyAlone) {
     // A running copy is left alone: the answer comes from this process.
     program = x.startProgram();
     ASSERT_FALSE(x.waitForWindow(kTitle, pid()).isEmpty());
-    const Outcome again = run({QStringLiteral("--lunar"), QStringLiteral("2027-02-06")}, env);
-    EXPECT_EQ(again.exitCode, 0);
+    const Outcome again = run({QStringLiteral("2027-02-06"), QStringLiteral("--lunar")}, env);
+    EXPECT_EQ(again.exitCode, 0) << "a date before --lunar counts too";
     EXPECT_EQ(again.out, QStringLiteral("2027-02-06\t丁未羊年\t正月初一\t\t春节\n"));
     EXPECT_TRUE(mainShown());
+
+    // A request for the running copy cannot go with it: refused, not dropped unseen.
+    const Outcome clash = run({QStringLiteral("--lunar"), QStringLiteral("--toggle")}, env);
+    EXPECT_EQ(clash.exitCode, 2);
+    EXPECT_TRUE(clash.out.isEmpty()) << clash.out.toStdString();
+    EXPECT_TRUE(clash.err.contains(QStringLiteral("--toggle"))) << clash.err.toStdString();
+    EXPECT_TRUE(mainShown()) << "the running copy was toggled";
 }

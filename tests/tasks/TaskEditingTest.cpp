@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -251,6 +252,46 @@ TEST(MediaFolder, CopyReplacesOnlyWhenComplete) {
                                     media.file(QStringLiteral("no-such-folder"))));
 }
 
+// The reason reaches the user in Chinese whatever the locale, and says which side failed.
+TEST(MediaFolder, AFailedCopySaysWhyInChinese) {
+    ScratchDir outside, media;
+    const QString sound = outside.file(QStringLiteral("ding.wav"));
+    QFile f(sound);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("RIFF");
+    f.close();
+    QDir(outside.path()).mkdir(QStringLiteral("folder.wav"));
+    QDir(media.path()).mkdir(QStringLiteral("taken"));
+    QDir(media.file(QStringLiteral("taken"))).mkdir(QStringLiteral("ding.wav"));
+    const QString fifo = outside.file(QStringLiteral("pipe.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        QString source;
+        QString folder;
+        QString why;
+    } cases[] = {
+        {"source gone", outside.file(QStringLiteral("gone.wav")), media.path(),
+         QStringLiteral("无法读取“%1”：文件不存在（ENOENT）")
+             .arg(outside.file(QStringLiteral("gone.wav")))},
+        {"source a folder", outside.file(QStringLiteral("folder.wav")), media.path(),
+         QStringLiteral("无法读取“%1”：这是一个文件夹（EISDIR）")
+             .arg(outside.file(QStringLiteral("folder.wav")))},
+        {"source a pipe, never waited on", fifo, media.path(),
+         QStringLiteral("无法读取“%1”：不是普通文件").arg(fifo)},
+        {"no media folder", sound, media.file(QStringLiteral("gone")),
+         QStringLiteral("文件夹不存在（ENOENT）")},
+        {"a folder of that name in the media folder", sound, media.file(QStringLiteral("taken")),
+         QStringLiteral("同名的文件夹占了它的位置（EISDIR）")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString why;
+        EXPECT_FALSE(copyFileIntoFolder(c.source, c.folder, &why));
+        EXPECT_EQ(why, c.why);
+    }
+}
+
 TEST(MediaFolder, AFullDiskKeepsTheOldSoundAndSaysWhy) {
     ScratchDir outside, media;
     if (::geteuid() != 0 ||
@@ -269,7 +310,7 @@ TEST(MediaFolder, AFullDiskKeepsTheOldSoundAndSaysWhy) {
 
     QString why;
     EXPECT_FALSE(copyFileIntoFolder(big.fileName(), media.path(), &why));
-    EXPECT_EQ(why, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    EXPECT_EQ(why, QStringLiteral("磁盘已满（ENOSPC）"));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
     EXPECT_EQ(QDir(media.path()).entryList(QDir::Files), QStringList{QStringLiteral("ding.wav")})

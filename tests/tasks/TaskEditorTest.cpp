@@ -32,8 +32,9 @@ constexpr size_t kBell2Size = 19646;
 
 class Editor : public TaskDialogTest {
 protected:
-    std::unique_ptr<TForm3> open(const _RecordStruct& task, int mode = TForm3::ChangeTask) {
-        auto editor = std::make_unique<TForm3>(nullptr, task, mode, confirmed);
+    std::unique_ptr<TForm3> open(const _RecordStruct& task, int mode = TForm3::ChangeTask,
+                                 TForm3::Clock clock = &QDateTime::currentDateTime) {
+        auto editor = std::make_unique<TForm3>(nullptr, task, mode, confirmed, std::move(clock));
         EXPECT_EQ(confirmed, 0);
         return editor;
     }
@@ -306,11 +307,12 @@ TEST_F(Editor, ConfirmedRunningTimeTask) {
 }
 
 TEST_F(Editor, RunningTimeTaskKeepsItsPickedDate) {
-    auto editor = open(_RecordStruct{}, TForm3::NewTask);
+    const QDateTime now(QDate(2026, 12, 13), QTime(23, 59, 59));
+    auto editor = open(_RecordStruct{}, TForm3::NewTask, [&] { return now; });
     editor->RadioButton2->click();
     choose(editor->ComboBox4, RepeatOnDate);
     EXPECT_TRUE(shown(editor->DateTimePicker4));
-    EXPECT_EQ(editor->DateTimePicker4->date(), QDate::currentDate());
+    EXPECT_EQ(editor->DateTimePicker4->date(), now.date());
     EXPECT_EQ(editor->Label1->text(), QStringLiteral("指定日期"));
     editor->DateTimePicker4->setDate(QDate(2027, 1, 5));
     const _RecordStruct t = confirm(*editor);
@@ -339,7 +341,9 @@ TEST_F(Editor, ClockTimeOnADate) {
 }
 
 TEST_F(Editor, EveryYearOnALunarDate) {
-    auto editor = open(_RecordStruct{}, TForm3::NewTask);
+    // 中秋 2026, ten past eight; the next 中秋 is 2027-09-15 (the published calendar).
+    QDateTime now(QDate(2026, 9, 25), QTime(8, 10));
+    auto editor = open(_RecordStruct{}, TForm3::NewTask, [&] { return now; });
     EXPECT_EQ(editor->ComboBox2->itemText(TForm3::kLunarYearly), QStringLiteral("每年农历"));
     EXPECT_FALSE(shown(editor->ComboBox_lunarMonth));
     choose(editor->ComboBox2, TForm3::kLunarYearly);
@@ -350,24 +354,34 @@ TEST_F(Editor, EveryYearOnALunarDate) {
     EXPECT_EQ(editor->Label4->text(), QStringLiteral("农历日期"));
     EXPECT_EQ(editor->ComboBox_lunarDay->count(), 30);
     EXPECT_EQ(editor->ComboBox_lunarDay->itemText(29), QStringLiteral("三十"));
-    editor->ComboBox_lunarMonth->setCurrentIndex(
-        editor->ComboBox_lunarMonth->findText(QStringLiteral("八月")));
-    editor->ComboBox_lunarDay->setCurrentIndex(14);
+    EXPECT_EQ(editor->ComboBox_lunarMonth->currentText(), QStringLiteral("八月")) << "today's";
+    EXPECT_EQ(editor->ComboBox_lunarDay->currentText(), QStringLiteral("十五"));
+    const QString today = QStringLiteral("？下次提醒：") + DateDescription(QDate(2026, 9, 25));
+    const QString nextYear = QStringLiteral("？下次提醒：") + DateDescription(QDate(2027, 9, 15));
+    EXPECT_EQ(editor->Label_help1->text(), today) << "09:30 is still to come";
+    // The help line follows the set time and the grace minutes: today's window is over at
+    // 08:05, and open again until 08:15.
     editor->DateTimePicker2->setTime(QTime(8, 0));
-    const QDate next =
-        firstLunarOccurrence({8, 15, false}, QTime(8, 0), 5, QDateTime::currentDateTime());
-    EXPECT_EQ(editor->Label_help1->text(), QStringLiteral("？下次提醒：") + DateDescription(next));
+    EXPECT_EQ(editor->Label_help1->text(), nextYear);
+    editor->CSpinEdit2->setValue(15);
+    EXPECT_EQ(editor->Label_help1->text(), today);
+    editor->CSpinEdit2->setValue(5);
+    EXPECT_EQ(editor->Label_help1->text(), nextYear);
+
+    now = now.addSecs(3600); // the confirmed task is dated by the same clock
     const _RecordStruct t = confirm(*editor);
     EXPECT_EQ(t.triggerKind, TriggerClockTime);
     EXPECT_EQ(t.repeatKind, RepeatOnDate);
     EXPECT_EQ(LunarRepeat::of(t), (LunarRepeat{8, 15, false}));
-    EXPECT_EQ(taskDate(t), next);
+    EXPECT_EQ(taskDate(t), QDate(2027, 9, 15));
+    EXPECT_EQ(t.savedAt, toDateTimeValue(now));
     EXPECT_EQ(scheduleText(t), QStringLiteral("每年农历八月十五 08:00:00"));
 
-    auto again = open(t);
+    auto again = open(t, TForm3::ChangeTask, [&] { return now; });
     EXPECT_EQ(again->ComboBox2->currentIndex(), TForm3::kLunarYearly);
     EXPECT_EQ(again->ComboBox_lunarMonth->currentText(), QStringLiteral("八月"));
     EXPECT_EQ(again->ComboBox_lunarDay->currentText(), QStringLiteral("十五"));
+    EXPECT_EQ(again->Label_help1->text(), nextYear);
     EXPECT_TRUE(shown(again->ComboBox_lunarMonth));
     choose(again->ComboBox2, RepeatDaily);
     EXPECT_FALSE(shown(again->ComboBox_lunarMonth));
@@ -375,6 +389,51 @@ TEST_F(Editor, EveryYearOnALunarDate) {
     const _RecordStruct daily = confirm(*again);
     EXPECT_EQ(daily.repeatKind, RepeatDaily);
     EXPECT_FALSE(LunarRepeat::decode(daily.reserved2).has_value());
+}
+
+// Late in 2099 (2099-12-20 is 冬月初九, as the published calendar has it) a lunar day that
+// falls in 2100 has no date to be kept on: the editor says so and stays open.
+TEST_F(Editor, ALunarDayPastTheCalendarIsRefused) {
+    const QDateTime now(QDate(2099, 12, 20), QTime(12, 0));
+    const struct {
+        const char* name;
+        const char* month;
+        int day;
+        QTime set;
+        QDate want; // invalid: refused
+    } cases[] = {
+        {"腊月 of 2099 falls in 2100", "腊月", 1, QTime(8, 0), QDate()},
+        {"yesterday's, next in 2100", "冬月", 8, QTime(8, 0), QDate()},
+        {"today's, window over", "冬月", 9, QTime(8, 0), QDate()},
+        {"today's, still to come", "冬月", 9, QTime(13, 0), QDate(2099, 12, 20)},
+        {"the calendar's last day", "冬月", 20, QTime(8, 0), QDate(2099, 12, 31)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        confirmed = 7;
+        auto editor = open(_RecordStruct{}, TForm3::NewTask, [&] { return now; });
+        editor->show();
+        choose(editor->ComboBox2, TForm3::kLunarYearly);
+        editor->ComboBox_lunarMonth->setCurrentIndex(
+            editor->ComboBox_lunarMonth->findText(QString::fromUtf8(c.month)));
+        editor->ComboBox_lunarDay->setCurrentIndex(c.day - 1);
+        editor->DateTimePicker2->setTime(c.set);
+        if (c.want.isValid()) {
+            EXPECT_EQ(taskDate(confirm(*editor)), c.want);
+            continue;
+        }
+        EXPECT_EQ(editor->Label_help1->text(), QStringLiteral("？农历日期超出了日历的范围。"));
+        QString message;
+        answerModals({readMessage(message)});
+        editor->SpeedButton2->click();
+        EXPECT_EQ(message, QStringLiteral("农历日期超出了日历的范围。"));
+        EXPECT_EQ(confirmed, 0);
+        EXPECT_TRUE(editor->isVisible()) << "the editor stays open to be changed";
+
+        // The running-time trigger does not use the lunar day.
+        editor->RadioButton2->click();
+        EXPECT_EQ(confirm(*editor).triggerKind, TriggerRunTime);
+    }
 }
 
 TEST_F(Editor, ALeapMonthTaskOpensOnItsLeapMonth) {

@@ -59,8 +59,8 @@ protected:
                  addTask(*settings, TaskText, "12:30:00"),
                  addTask(*settings, TaskProgram, "18:00:00")};
     }
-    std::unique_ptr<TForm4> open() {
-        auto list = std::make_unique<TForm4>(nullptr, settings->tasks, confirmed);
+    std::unique_ptr<TForm4> open(TForm4::Clock clock = &QDateTime::currentDateTime) {
+        auto list = std::make_unique<TForm4>(nullptr, settings->tasks, confirmed, std::move(clock));
         EXPECT_EQ(confirmed, 0);
         list->show();
         return list;
@@ -145,6 +145,23 @@ TEST_F(TaskList, RowsShowTheListedTasksInOrder) {
                      QStringLiteral("/usr/bin/env"), QStringLiteral("已经过去了约37分,30秒")}));
     for (int r = 0; r < 3; ++r)
         EXPECT_EQ(list->RowTask(r), tasks[size_t(r)]) << "each row shows the listed record";
+}
+
+// 2099-12-12 is 冬月初一 and the calendar ends on 2099-12-31, 冬月二十.
+TEST_F(TaskList, ALunarTaskPastTheCalendarSaysSo) {
+    const auto makeLunar = [](_RecordStruct* task, int day, const char* date) {
+        task->triggerKind = TriggerClockTime;
+        task->repeatKind = RepeatOnDate;
+        setFieldText(task->dateText, QString::fromLatin1(date));
+        LunarRepeat{11, day, false}.encode(task->reserved2);
+    };
+    makeLunar(tasks[0], 1, "2099/12/12");
+    makeLunar(tasks[1], 20, "2099/12/31");
+    const QDateTime now(QDate(2099, 12, 20), QTime(12, 0));
+    auto list = open([&] { return now; });
+    EXPECT_EQ(row(*list, 0)[1], QStringLiteral("每年农历冬月初一 08:00:00 (超出日历范围)"));
+    EXPECT_EQ(row(*list, 1)[1], QStringLiteral("每年农历冬月二十 12:30:00"));
+    EXPECT_EQ(row(*list, 2)[1], QStringLiteral("每天 18:00:00"));
 }
 
 TEST_F(TaskList, ElapsedNotes) {
