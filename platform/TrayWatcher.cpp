@@ -1,8 +1,8 @@
 #include "platform/TrayWatcher.h"
 
 #include "platform/SessionBus.h"
+#include "platform/XcbEventFilter.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 #include <QGuiApplication>
@@ -24,9 +24,9 @@ xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
 
 // A tray manager that starts sends MANAGER to the root window with StructureNotify; our
 // connection must ask for that mask on the root, beside whatever Qt selected there.
-struct TrayWatcher::X11Watch : QAbstractNativeEventFilter {
+struct TrayWatcher::X11Watch : XcbEventFilter {
     X11Watch(TrayWatcher& watcher, xcb_connection_t* c, xcb_window_t root)
-        : owner(watcher), manager(internAtom(c, "MANAGER")) {
+        : XcbEventFilter(XCB_CLIENT_MESSAGE), owner(watcher), manager(internAtom(c, "MANAGER")) {
         xcb_get_window_attributes_reply_t* attrs =
             xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr);
         const uint32_t mask =
@@ -34,23 +34,12 @@ struct TrayWatcher::X11Watch : QAbstractNativeEventFilter {
         std::free(attrs);
         xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(c);
-        QCoreApplication::instance()->installNativeEventFilter(this);
     }
-    ~X11Watch() override {
-        if (QCoreApplication::instance())
-            QCoreApplication::instance()->removeNativeEventFilter(this);
-    }
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & ~0x80) != XCB_CLIENT_MESSAGE)
-            return false;
-        const auto* m = static_cast<const xcb_client_message_event_t*>(message);
+    void xcbEvent(const xcb_generic_event_t* event) override {
+        const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(event);
         if (m->type == manager && manager != XCB_ATOM_NONE)
             // After Qt has seen the message too, so its own tray lookup finds the new manager.
             QTimer::singleShot(0, &owner, &TrayWatcher::trayMayHaveAppeared);
-        return false;
     }
     TrayWatcher& owner;
     xcb_atom_t manager;

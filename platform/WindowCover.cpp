@@ -1,28 +1,18 @@
 #include "platform/WindowCover.h"
 
-#include <QAbstractNativeEventFilter>
+#include "platform/XcbEventFilter.h"
+
 #include <QGuiApplication>
 
 #include <cstdlib>
 #include <xcb/xcb.h>
 
-struct WindowCover::X11Filter : QAbstractNativeEventFilter {
-    X11Filter(WindowCover& cover, xcb_connection_t* c) : owner(cover), connection(c) {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~X11Filter() override {
-        if (QCoreApplication::instance())
-            QCoreApplication::instance()->removeNativeEventFilter(this);
-    }
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & ~0x80) != XCB_VISIBILITY_NOTIFY)
-            return false;
-        const auto* v = static_cast<const xcb_visibility_notify_event_t*>(message);
+struct WindowCover::X11Filter : XcbEventFilter {
+    X11Filter(WindowCover& cover, xcb_connection_t* c)
+        : XcbEventFilter(XCB_VISIBILITY_NOTIFY), owner(cover), connection(c) {}
+    void xcbEvent(const xcb_generic_event_t* event) override {
+        const auto* v = reinterpret_cast<const xcb_visibility_notify_event_t*>(event);
         owner.visibility(v->window, v->state == XCB_VISIBILITY_FULLY_OBSCURED);
-        return false;
     }
     WindowCover& owner;
     xcb_connection_t* connection;

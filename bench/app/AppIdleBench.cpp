@@ -13,6 +13,7 @@
 //
 //   build/bench/bench_app_idle side [seconds=45] [runs=3]
 
+#include "bench/Spread.h"
 #include "tests/core/ConfigBytes.h"
 #include "tests/support/XSession.h"
 
@@ -180,19 +181,6 @@ Subject qtFloor() {
             },
             false};
 }
-
-struct Spread {
-    std::vector<double> v;
-    QString text(const char* format) const {
-        if (v.empty())
-            return QStringLiteral("-");
-        std::vector<double> s = v;
-        std::sort(s.begin(), s.end());
-        const auto f = [&](double x) { return QString::asprintf(format, x); };
-        return f(s[s.size() / 2]) + QStringLiteral(" (") + f(s.front()) + QStringLiteral("–") +
-               f(s.back()) + QLatin1Char(')');
-    }
-};
 
 // Every subject in turn, runs times; prints medians with the range over the runs.
 int sideBySide(int seconds, int runs) {

@@ -11,6 +11,7 @@
 // wake-ups from the voluntary context switches in /proc/<pid>/task/*/status.
 
 #include "app/Application.h"
+#include "bench/Spread.h"
 #include "stopwatch/StopWatchPace.h"
 #include "stopwatch/StopWatchWindows.h"
 #include "stopwatch/TForm_watchClock.h"
@@ -146,20 +147,6 @@ struct Stats {
             sum += x;
         std::printf("%-34s n=%zu  mean %.2f  p50 %.2f  p99 %.2f  max %.2f  min %.2f ms\n", what,
                     v.size(), sum / double(v.size()), at(0.5), at(0.99), v.back(), v.front());
-    }
-};
-
-// Median and range of the values of all runs.
-struct Spread {
-    std::vector<double> v;
-    QString text(const char* format) const {
-        if (v.empty())
-            return QStringLiteral("-");
-        std::vector<double> s = v;
-        std::sort(s.begin(), s.end());
-        const auto f = [&](double x) { return QString::asprintf(format, x); };
-        return f(s[s.size() / 2]) + QStringLiteral(" (") + f(s.front()) + QStringLiteral("–") +
-               f(s.back()) + QLatin1Char(')');
     }
 };
 

@@ -3,6 +3,7 @@
 // state what a file holds and compare what the program writes back.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <cstdint>
 #include <cstring>
@@ -39,6 +40,17 @@ public:
     ConfigBytes& bossKey(const QString& name) {
         i32(int32_t(name.size() * 2));
         return raw(name.utf16(), int(name.size() * 2));
+    }
+    // No password, the Guangzhou clock alone, no chime, Esc as the boss key: the common start
+    // of the program tests' files, up to the task list.
+    ConfigBytes& plainStart() {
+        passwordHeader(0, QString()).clock(8, 0, QStringLiteral("亚洲,中国,Guangzhou 广州"), 5);
+        return i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).bossKey(QStringLiteral("Esc"));
+    }
+    // The image as dir/config.bin; false when it could not all be written.
+    bool writeTo(const QString& dir) const {
+        QFile f(dir + QStringLiteral("/config.bin"));
+        return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
     }
 
     struct Task {

@@ -7,7 +7,6 @@
 #include "tests/support/Wait.h"
 #include "tests/support/XSession.h"
 
-#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -15,13 +14,8 @@ TEST(Countdown, RunsOutAndSpeaksTheTime) {
     XSession x;
     ASSERT_TRUE(x.ok());
     ConfigBytes b; // no chime, so only the start and the countdown speak
-    b.passwordHeader(0, QString()).clock(8, 0, QStringLiteral("亚洲,中国,Guangzhou 广州"), 5);
-    b.i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).bossKey(QStringLiteral("Esc"));
-    b.i32(0).i32(0).i32(0).i32(0).i32(0);
-    QFile config(x.homeDir() + QStringLiteral("/config.bin"));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(b.data);
-    config.close();
+    b.plainStart().i32(0).i32(0).i32(0).i32(0).i32(0);
+    ASSERT_TRUE(b.writeTo(x.homeDir()));
 
     const Recordings fivePast = voxletSays(QStringLiteral("二十三点五分"), x.environment());
     ASSERT_EQ(fivePast.size(), 6u);

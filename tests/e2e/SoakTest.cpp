@@ -49,6 +49,21 @@ QString soundName(int hour, int minute) {
         .arg(minute, 2, 10, QLatin1Char('0'));
 }
 
+// A reminder at hour:minute that plays a small file of its own, written into media.
+bool addSoundReminder(ConfigBytes& b, const QString& media, int hour, int minute, int grace) {
+    ConfigBytes::Task t;
+    t.type = 0;
+    t.sound = soundName(hour, minute);
+    t.time = QStringLiteral("%1:%2:00")
+                 .arg(hour, 2, 10, QLatin1Char('0'))
+                 .arg(minute, 2, 10, QLatin1Char('0'));
+    t.grace = grace;
+    b.task(t);
+    QFile sound(media + QLatin1Char('/') + t.sound);
+    const QByteArray wave = tinyWave();
+    return sound.open(QIODevice::WriteOnly) && sound.write(wave) == wave.size();
+}
+
 long residentKiB(qint64 pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
@@ -96,24 +111,11 @@ protected:
         b.i32(0).i32(0).i32(0).i32(0).i32(2).bossKey(QStringLiteral("Esc")); // chime mode 2
         b.i32(0).i32(0).i32(24 * int32_t(std::size(kReminderMinutes)));
         for (int hour = 0; hour < 24; ++hour) {
-            for (int minute : kReminderMinutes) {
-                ConfigBytes::Task t;
-                t.type = 0;
-                t.sound = soundName(hour, minute);
-                t.time = QStringLiteral("%1:%2:00")
-                             .arg(hour, 2, 10, QLatin1Char('0'))
-                             .arg(minute, 2, 10, QLatin1Char('0'));
-                t.grace = 5;
-                b.task(t);
-                QFile sound(media + QLatin1Char('/') + t.sound);
-                ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
-                sound.write(tinyWave());
-            }
+            for (int minute : kReminderMinutes)
+                ASSERT_TRUE(addSoundReminder(b, media, hour, minute, 5));
         }
         b.i32(0).i32(0);
-        QFile f(x.homeDir() + QStringLiteral("/config.bin"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(b.data);
+        ASSERT_TRUE(b.writeTo(x.homeDir()));
     }
 
     // The program's clock, as far as the test can tell from its own.
@@ -306,25 +308,11 @@ TEST_F(Soak, RandomKillsOverADayFireEachReminderOnceAndLoseNothingConfirmed) {
     const QString media = x.homeDir() + QStringLiteral("/media");
     ASSERT_TRUE(QDir().mkpath(media));
     ConfigBytes b;
-    b.passwordHeader(0, QString()).clock(8, 0, QStringLiteral("亚洲,中国,Guangzhou 广州"), 5);
-    b.i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).bossKey(QStringLiteral("Esc")); // no chime
-    b.i32(0).i32(0).i32(23);
-    for (int hour = 1; hour < 24; ++hour) {
-        ConfigBytes::Task t;
-        t.type = 0;
-        t.sound = soundName(hour, 0);
-        t.time = QStringLiteral("%1:00:00").arg(hour, 2, 10, QLatin1Char('0'));
-        t.grace = kGraceMinutes;
-        b.task(t);
-        QFile sound(media + QLatin1Char('/') + t.sound);
-        ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
-        sound.write(tinyWave());
-    }
+    b.plainStart().i32(0).i32(0).i32(23);
+    for (int hour = 1; hour < 24; ++hour)
+        ASSERT_TRUE(addSoundReminder(b, media, hour, 0, kGraceMinutes));
     b.i32(0).i32(0);
-    QFile f(x.homeDir() + QStringLiteral("/config.bin"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(b.data);
-    f.close();
+    ASSERT_TRUE(b.writeTo(x.homeDir()));
     const auto topmostOnDisk = [&] {
         QFile c(x.homeDir() + QStringLiteral("/config.bin"));
         const QByteArray bytes = c.open(QIODevice::ReadOnly) ? c.readAll() : QByteArray();

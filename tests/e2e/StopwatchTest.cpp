@@ -44,13 +44,8 @@ protected:
         ASSERT_TRUE(x.ok());
         ASSERT_TRUE(x.startWindowManager()) << "openbox did not start";
         ConfigBytes b;
-        b.passwordHeader(0, QString()).clock(8, 0, QStringLiteral("亚洲,中国,Guangzhou 广州"), 5);
-        b.i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).bossKey(QStringLiteral("Esc"));
-        b.i32(0).i32(0).i32(0).i32(0).i32(0);
-        QFile config(x.homeDir() + QStringLiteral("/config.bin"));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(b.data);
-        config.close();
+        b.plainStart().i32(0).i32(0).i32(0).i32(0).i32(0);
+        ASSERT_TRUE(b.writeTo(x.homeDir()));
         program = x.startProgram();
         const QString main =
             x.waitForWindow(QStringLiteral("Tikko定时提醒"), program->processId(), 60000);
