@@ -59,6 +59,27 @@ protected:
                  addTask(*settings, TaskText, "12:30:00"),
                  addTask(*settings, TaskProgram, "18:00:00")};
     }
+    // The main window over its own settings, with the password "Secret".
+    std::unique_ptr<TForm1> mainWindowWithPassword(Option*& window) const {
+        auto owned = std::make_unique<Option>(home.path() + QLatin1Char('/'));
+        owned->saveOnExit = false;
+        owned->startAnnounce = 0;
+        owned->passwordFlag = 1;
+        setFieldText(owned->password, QStringLiteral("Secret"));
+        window = owned.get();
+        auto form = std::make_unique<TForm1>(std::move(owned), nullptr);
+        form->FormCreate();
+        return form;
+    }
+    // Answers the password prompt with the text typed.
+    static std::function<void(QWidget*)> typePassword(const char* typed) {
+        return [typed](QWidget* w) {
+            auto* prompt = qobject_cast<TForm_password*>(w);
+            ASSERT_TRUE(prompt) << "expected the password prompt";
+            prompt->Edit1->setText(QString::fromLatin1(typed));
+            prompt->BitBtn2->click();
+        };
+    }
     std::unique_ptr<TForm4> open(TForm4::Clock clock = &QDateTime::currentDateTime) {
         auto list = std::make_unique<TForm4>(nullptr, settings->tasks, confirmed, std::move(clock));
         EXPECT_EQ(confirmed, 0);
@@ -339,34 +360,20 @@ TEST_F(TaskList, ConfirmTakesTheRowsInOrder) {
 }
 
 TEST_F(TaskList, MainWindowOpensItBehindThePasswordWithTheSchedulerPaused) {
-    auto owned = std::make_unique<Option>(home.path() + QLatin1Char('/'));
-    owned->saveOnExit = false;
-    owned->startAnnounce = 0;
-    owned->passwordFlag = 1;
-    setFieldText(owned->password, QStringLiteral("Secret"));
-    Option* window = owned.get();
-    auto form = std::make_unique<TForm1>(std::move(owned), nullptr);
-    form->FormCreate();
+    Option* window = nullptr;
+    const std::unique_ptr<TForm1> form = mainWindowWithPassword(window);
     auto* scheduler =
         form->findChild<QTimer*>(QStringLiteral("Timer1"), Qt::FindDirectChildrenOnly);
     ASSERT_TRUE(scheduler);
-    auto password = [](const char* typed) {
-        return [typed](QWidget* w) {
-            auto* prompt = qobject_cast<TForm_password*>(w);
-            ASSERT_TRUE(prompt) << "expected the password prompt";
-            prompt->Edit1->setText(QString::fromLatin1(typed));
-            prompt->BitBtn2->click();
-        };
-    };
 
     QString message;
-    answerModals({password("wrong"), readMessage(message)});
+    answerModals({typePassword("wrong"), readMessage(message)});
     form->action("Action_task")->trigger();
     EXPECT_EQ(message, QStringLiteral("密码错误。"));
     EXPECT_TRUE(scheduler->isActive());
 
     bool pausedWhileOpen = false;
-    answerModals({password("Secret"), [&](QWidget* w) {
+    answerModals({typePassword("Secret"), [&](QWidget* w) {
                       auto* list = qobject_cast<TForm4*>(w);
                       ASSERT_TRUE(list) << "expected the task list";
                       pausedWhileOpen = !scheduler->isActive();
@@ -382,38 +389,24 @@ TEST_F(TaskList, MainWindowOpensItBehindThePasswordWithTheSchedulerPaused) {
 
 // A reminder from the command line passes the same password as the task list.
 TEST_F(TaskList, ReminderFromOutsideNeedsThePassword) {
-    auto owned = std::make_unique<Option>(home.path() + QLatin1Char('/'));
-    owned->saveOnExit = false;
-    owned->startAnnounce = 0;
-    owned->passwordFlag = 1;
-    setFieldText(owned->password, QStringLiteral("Secret"));
-    Option* window = owned.get();
-    auto form = std::make_unique<TForm1>(std::move(owned), nullptr);
-    form->FormCreate();
-    auto password = [](const char* typed) {
-        return [typed](QWidget* w) {
-            auto* prompt = qobject_cast<TForm_password*>(w);
-            ASSERT_TRUE(prompt) << "expected the password prompt";
-            prompt->Edit1->setText(QString::fromLatin1(typed));
-            prompt->BitBtn2->click();
-        };
-    };
+    Option* window = nullptr;
+    const std::unique_ptr<TForm1> form = mainWindowWithPassword(window);
     const QString sentence = QStringLiteral("明天下午3点 开会");
 
     QString message;
-    answerModals({password("wrong"), readMessage(message)});
+    answerModals({typePassword("wrong"), readMessage(message)});
     const ReminderAnswer refused = form->RemindOnRequest(sentence);
     EXPECT_EQ(refused.outcome, ReminderAnswer::Failed);
     EXPECT_TRUE(refused.json.contains("密码")) << refused.json.toStdString();
     EXPECT_TRUE(window->tasks.empty());
 
-    answerModals({password("Secret")});
+    answerModals({typePassword("Secret")});
     const ReminderAnswer added = form->RemindOnRequest(sentence);
     EXPECT_EQ(added.outcome, ReminderAnswer::Added) << added.json.toStdString();
     ASSERT_EQ(window->tasks.size(), 1u);
     EXPECT_EQ(fieldText(window->tasks[0]->remindText), QStringLiteral("开会"));
 
-    answerModals({password("Secret")});
+    answerModals({typePassword("Secret")});
     EXPECT_EQ(form->RemindOnRequest(QStringLiteral("25点 开会")).outcome,
               ReminderAnswer::NotUnderstood);
     EXPECT_EQ(window->tasks.size(), 1u);
