@@ -184,8 +184,11 @@ TEST_F(Scheduled, ShutdownTaskRunsTheCommandAndEndsTheProgram) {
     const QString record = system + QStringLiteral("/shutdown.args");
     QFile fake(system + QStringLiteral("/shutdown"));
     ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
-    fake.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/shutdown.args.tmp\"\n"
-               "mv \"$(dirname \"$0\")/shutdown.args.tmp\" \"$(dirname \"$0\")/shutdown.args\"\n");
+    // The program ends right after starting this, so whatever it runs must not lean on the
+    // program's libfaketime state: that is gone with it and its heirs could exit on start.
+    fake.write("#!/bin/sh\nunset LD_PRELOAD FAKETIME_SHARED\ndir=${0%/*}\n"
+               "printf '%s\\n' \"$@\" > \"$dir/shutdown.args.tmp\"\n"
+               "mv \"$dir/shutdown.args.tmp\" \"$dir/shutdown.args\"\n");
     fake.close();
     fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 

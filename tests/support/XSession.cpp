@@ -4,6 +4,7 @@
 #include "tests/support/Wait.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QThread>
@@ -12,6 +13,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,6 +24,23 @@ namespace {
 QTemporaryDir& sessionRoot() {
     static QTemporaryDir root(QDir::tempPath() + QStringLiteral("/tikko-x-XXXXXX"));
     return root;
+}
+
+// libfaketime names its shared clock after the process that made it and removes it at exit; a
+// killed program leaves it behind. A later process given that pid then cannot make its own
+// and, handed a parent's clock that has since gone, exits on start. Clocks of dead owners go.
+void sweepStaleFakeClocks() {
+    static const QRegularExpression name(
+        QStringLiteral("^(?:sem\\.)?faketime_(?:sem|shm)_(\\d+)$"));
+    const QDir shm(QStringLiteral("/dev/shm"));
+    for (const QString& entry : shm.entryList(QDir::Files | QDir::System)) {
+        const QRegularExpressionMatch m = name.match(entry);
+        if (!m.hasMatch())
+            continue;
+        const pid_t owner = static_cast<pid_t>(m.captured(1).toLong());
+        if (::kill(owner, 0) == -1 && errno == ESRCH)
+            QFile::remove(shm.filePath(entry));
+    }
 }
 } // namespace
 
@@ -220,6 +239,7 @@ XSession::~XSession() {
         server_.kill();
     server_.waitForFinished(2000);
     releaseClaim();
+    sweepStaleFakeClocks();
 }
 
 void XSession::stopServer() {
