@@ -83,6 +83,7 @@ RemoteCommand commandFromWord(const QByteArray& word) {
 QString commandLineHelp() {
     return QStringLiteral(
         "用法: TikkoTimer [选项]\n"
+        "\n"
         "程序已在运行时, 选项交给运行中的程序执行; 不带选项再次启动只提示\"程序已启动.\"\n"
         "\n"
         "  --toggle      显示或隐藏主界面, 与老板键相同 (设有密码时先输入密码);\n"
@@ -90,9 +91,11 @@ QString commandLineHelp() {
         "  --speak-time  报时\n"
         "  --stopwatch   打开秒表\n"
         "  --countdown   打开倒计时秒表\n"
-        "  --remind 句子 按一句话添加提醒, 如 --remind 明天下午3点 开会;\n"
+        "  --remind 句子\n"
+        "                按一句话添加提醒, 如 --remind 明天下午3点 开会;\n"
         "                程序未运行时启动它. 退出码: 0 已添加, 2 没看懂, 1 其他失败\n"
-        "  --parse 句子... 只显示每句话会读成什么提醒 (每句一行 JSON), 不添加;\n"
+        "  --parse 句子...\n"
+        "                只显示每句话会读成什么提醒 (每句一行 JSON), 不添加;\n"
         "                不需要显示器, 也不需要运行中的程序\n"
         "  --lunar [YYYY-MM-DD ...]\n"
         "                每个日期一行农历: 日期, 年, 月日, 当天的节气, 节日, 以制表符分隔;\n"
