@@ -47,3 +47,8 @@ QString bossKeyTakenText(const QString& keyName, bool needAlt, bool needCtrl) {
     return QStringLiteral("老板键 %1 已被其他程序占用")
         .arg(bossKeyDisplayName(keyName, needAlt, needCtrl));
 }
+
+QString bossKeyRefusedText(const QString& keyName, bool needAlt, bool needCtrl) {
+    return QStringLiteral("桌面没有接受老板键 %1")
+        .arg(bossKeyDisplayName(keyName, needAlt, needCtrl));
+}

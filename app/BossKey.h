@@ -39,3 +39,6 @@ std::vector<uint16_t> bossKeyGrabMasks(bool needAlt, bool needCtrl, uint16_t num
 QString bossKeyDisplayName(const QString& keyName, bool needAlt, bool needCtrl);
 // Said when another program holds the key: "老板键 Alt+F8 已被其他程序占用".
 QString bossKeyTakenText(const QString& keyName, bool needAlt, bool needCtrl);
+// Said when the desktop turned the key down (its portal, or the user when it asked):
+// "桌面没有接受老板键 Alt+F8".
+QString bossKeyRefusedText(const QString& keyName, bool needAlt, bool needCtrl);

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <cstdio>
 
 namespace {
 constexpr double kTransparentOpacity = 80 / 255.0;
@@ -25,6 +26,7 @@ DesktopIntegration::DesktopIntegration(QWidget& mainWindow, Option& settings, QM
                                        std::unique_ptr<Platform> platform)
     : window_(mainWindow), settings_(settings), menu_(popupMenu), platform_(std::move(platform)) {
     connect(platform_.get(), &Platform::bossKeyPressed, this, &DesktopIntegration::BossKeyHookProc);
+    connect(platform_.get(), &Platform::bossKeyLost, this, &DesktopIntegration::bossKeyLost);
 }
 
 DesktopIntegration::~DesktopIntegration() {
@@ -39,30 +41,53 @@ void DesktopIntegration::InstallBossKeyHook() {
                                             settings_.ctrlFlag == 1);
 }
 
-bool DesktopIntegration::bossKeyTaken() const {
-    return !hookInstalled_ && platform_->bossKeyTaken();
+QString DesktopIntegration::bossKeyProblem() const {
+    if (hookInstalled_)
+        return {};
+    const bool alt = settings_.altFlag == 1;
+    const bool ctrl = settings_.ctrlFlag == 1;
+    if (platform_->bossKeyTaken())
+        return bossKeyTakenText(settings_.bossKeyName, alt, ctrl);
+    if (platform_->bossKeyRefused())
+        return bossKeyRefusedText(settings_.bossKeyName, alt, ctrl);
+    return {};
 }
 
-QString DesktopIntegration::bossKeyTakenMessage() const {
-    return bossKeyTakenText(settings_.bossKeyName, settings_.altFlag == 1,
-                            settings_.ctrlFlag == 1) +
-           QStringLiteral("。可在设置里换一个老板键, 或在桌面的键盘快捷键设置里绑定命令 "
-                          "TikkoTimer --toggle (作用与老板键相同)。");
+QString DesktopIntegration::bossKeyProblemMessage() const {
+    const QString problem = bossKeyProblem();
+    if (problem.isEmpty())
+        return {};
+    return problem + QStringLiteral("。可在设置里换一个老板键, 或在桌面的键盘快捷键设置里绑定命令 "
+                                    "TikkoTimer --toggle (作用与老板键相同)。");
+}
+
+void DesktopIntegration::bossKeyLost() {
+    hookInstalled_ = false;
+    const QString message = bossKeyProblemMessage();
+    std::fputs(qPrintable(message + QLatin1Char('\n')), stderr);
+    if (!keyJustChosen_)
+        return;
+    keyJustChosen_ = false;
+    // Not modal: this arrives from the bus, in the middle of whatever the user is doing.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, settings_.programTitle, message,
+                                QMessageBox::Ok, &window_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("bossKeyRefusedBox"));
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 QString DesktopIntegration::bossKeyHint() const {
-    if (bossKeyTaken())
-        return bossKeyTakenText(settings_.bossKeyName, settings_.altFlag == 1,
-                                settings_.ctrlFlag == 1) +
-               QStringLiteral("\n？可在桌面快捷键里绑定 TikkoTimer --toggle");
+    if (const QString problem = bossKeyProblem(); !problem.isEmpty())
+        return problem + QStringLiteral("\n？可在桌面快捷键里绑定 TikkoTimer --toggle");
     if (platform_->bossKeyEverywhere())
         return {};
     return QStringLiteral("？桌面快捷键里绑定 TikkoTimer --toggle");
 }
 
 QString DesktopIntegration::bossKeyHintDetail() const {
-    if (bossKeyTaken())
-        return bossKeyTakenMessage();
+    if (const QString message = bossKeyProblemMessage(); !message.isEmpty())
+        return message;
     if (platform_->bossKeyEverywhere())
         return {};
     return QStringLiteral("这个桌面不让程序自己接收全局按键。请在桌面的键盘快捷键设置里添加一个"
@@ -80,6 +105,7 @@ void DesktopIntegration::RemoveBossKeyHook() {
 void DesktopIntegration::ReinstallBossKeyHook() {
     RemoveBossKeyHook();
     InstallBossKeyHook();
+    keyJustChosen_ = hookInstalled_;
 }
 
 void DesktopIntegration::BossKeyHookProc(bool altDown, bool ctrlDown) {

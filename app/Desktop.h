@@ -25,12 +25,13 @@ public:
     // Grabs the boss key again after the settings changed it.
     void ReinstallBossKeyHook();
     bool bossKeyInstalled() const { return hookInstalled_; }
-    // Another program holds the boss key itself: there is none, and the user is told so.
-    bool bossKeyTaken() const;
-    // What the user is told then, on one line: which key, and how to do without it.
-    QString bossKeyTakenMessage() const;
+    // Another program holds the boss key itself, or the desktop turned it down: there is none,
+    // and this names the key and says which ("老板键 Alt+F8 已被其他程序占用"). Empty otherwise.
+    QString bossKeyProblem() const;
+    // What the user is told then, on one line: the problem, and how to do without the key.
+    QString bossKeyProblemMessage() const;
     // The settings dialog's boss-key hint: empty where the boss key works whatever window has
-    // the focus; elsewhere, or when the key is taken, it points to the desktop's own shortcut
+    // the focus; elsewhere, or when there is no key, it points to the desktop's own shortcut
     // settings.
     QString bossKeyHint() const;
     QString bossKeyHintDetail() const;
@@ -72,6 +73,7 @@ public:
 
 private:
     void minimiseToBackground();
+    void bossKeyLost();
 
     QWidget& window_;
     Option& settings_;
@@ -79,6 +81,9 @@ private:
     std::unique_ptr<Platform> platform_;
     QSystemTrayIcon* tray_ = nullptr;
     bool hookInstalled_ = false;
+    // The user has just chosen the key: a later refusal is told in a message box, not only on
+    // standard error.
+    bool keyJustChosen_ = false;
     bool hidden_ = false;
     bool startupPhase_ = false;
     bool suppressFirstShow_ = false;

@@ -248,8 +248,8 @@ void TForm1::FormCreate(std::unique_ptr<Platform> platform) {
     desktop_ =
         std::make_unique<DesktopIntegration>(*this, *settings_, *PopupMenu1, std::move(platform));
     desktop_->InstallBossKeyHook();
-    if (desktop_->bossKeyTaken())
-        std::fputs(qPrintable(desktop_->bossKeyTakenMessage() + QLatin1Char('\n')), stderr);
+    if (const QString problem = desktop_->bossKeyProblemMessage(); !problem.isEmpty())
+        std::fputs(qPrintable(problem + QLatin1Char('\n')), stderr);
     desktop_->setStartupPhase(true);
     if (settings_->hiddenStart == 1)
         desktop_->HideMainWindow();

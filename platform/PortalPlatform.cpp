@@ -59,6 +59,7 @@ public:
 
     bool grabBossKey(int virtualKey, bool needAlt, bool needCtrl) override {
         releaseBossKey();
+        refused_ = false;
         const QString trigger = bossKeyTrigger(virtualKey, needAlt, needCtrl);
         if (trigger.isEmpty())
             return false;
@@ -70,14 +71,17 @@ public:
         request(QStringLiteral("CreateSession"),
                 {QVariantMap{{QStringLiteral("session_handle_token"), sessionToken}}},
                 [this, trigger, generation](uint response, const QVariantMap& results) {
-                    if (generation != generation_ || response != 0)
+                    if (generation != generation_)
                         return;
                     session_ = results.value(QStringLiteral("session_handle")).toString();
                     if (session_.isEmpty())
                         session_ = results.value(QStringLiteral("session_handle"))
                                        .value<QDBusObjectPath>()
                                        .path();
-                    bind(trigger, generation);
+                    if (response != 0 || session_.isEmpty())
+                        refuseBossKey();
+                    else
+                        bind(trigger, generation);
                 });
         return true;
     }
@@ -121,12 +125,12 @@ private:
         request(QStringLiteral("BindShortcuts"),
                 {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts),
                  QString(), QVariantMap()},
-                [this, generation, trigger](uint response, const QVariantMap&) {
+                [this, generation](uint response, const QVariantMap&) {
                     if (generation != generation_)
                         return;
                     bound_ = response == 0;
                     if (!bound_)
-                        qWarning("the desktop did not bind the boss key %s", qPrintable(trigger));
+                        refuseBossKey();
                 });
     }
 

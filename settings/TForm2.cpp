@@ -400,8 +400,9 @@ void TForm2::SpeedButton2Click() {
         // The dialog's hint said so already for the key it opened with.
         const QString keyNow = bossKeyDisplayName(settings->bossKeyName, settings->altFlag == 1,
                                                   settings->ctrlFlag == 1);
-        if (main->desktop().bossKeyTaken() && keyNow != keyBefore)
-            ShowMessage(main->desktop().bossKeyTakenMessage());
+        if (const QString problem = main->desktop().bossKeyProblemMessage();
+            !problem.isEmpty() && keyNow != keyBefore)
+            ShowMessage(problem);
     }
 
     UpdateStartupShortcut(settings->autoStart, QCoreApplication::applicationFilePath());

@@ -7,6 +7,7 @@
 #include "settings/TForm_password.h"
 #include "settings/TFormaboutUs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/Wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -395,43 +396,67 @@ TEST_F(WithPassword, BossKeyHintOnlyWhereTheKeyIsNotGlobal) {
     EXPECT_TRUE(none.bossKeyHintDetail().contains(QStringLiteral("TikkoTimer --toggle")));
 }
 
-// Another program holds the boss key itself: the settings dialog says which key, as set, and
-// offers the desktop's own shortcut for --toggle instead.
-TEST_F(WithPassword, TakenBossKeyIsToldInTheSettingsDialog) {
-    class TakenKeys final : public Platform {
-    public:
-        bool grabBossKey(int, bool, bool) override {
+namespace {
+// A desktop that will not give the key: another program holds it and the grab fails at once,
+// or the desktop turns it down afterwards, as the portal does. Only `key` is unwilling.
+class UnwillingKeys final : public Platform {
+public:
+    UnwillingKeys(int key, bool later) : key_(key), later_(later) {}
+    bool grabBossKey(int virtualKey, bool, bool) override {
+        taken_ = refused_ = false;
+        if (virtualKey != key_)
+            return true;
+        if (!later_) {
             taken_ = true;
             return false;
         }
-        void releaseBossKey() override {}
-        const char* name() const override { return "taken"; }
-        bool bossKeyEverywhere() const override { return true; }
-    };
+        QTimer::singleShot(0, this, [this] { refuseBossKey(); });
+        return true;
+    }
+    void releaseBossKey() override {}
+    const char* name() const override { return "unwilling"; }
+    bool bossKeyEverywhere() const override { return true; }
+
+private:
+    int key_;
+    bool later_;
+};
+} // namespace
+
+// No boss key to be had: the settings dialog says which key, as set, and why, and offers the
+// desktop's own shortcut for --toggle instead. Only the user's own choice gets a message box.
+TEST_F(WithPassword, AKeyThatCannotBeHadIsToldInTheSettingsDialog) {
     const struct {
         const char* key;
+        int code;
         int alt;
+        bool later;
         const char* said;
-    } cases[] = {{"Esc", 0, "老板键 Esc 已被其他程序占用"},
-                 {"F8", 1, "老板键 Alt+F8 已被其他程序占用"}};
+    } cases[] = {{"Esc", 27, 0, false, "老板键 Esc 已被其他程序占用"},
+                 {"F8", 119, 1, false, "老板键 Alt+F8 已被其他程序占用"},
+                 {"F8", 119, 1, true, "桌面没有接受老板键 Alt+F8"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
-        auto form = mainWindow(std::make_unique<TakenKeys>(), [&](Option& o) {
+        SCOPED_TRACE(c.said);
+        auto form = mainWindow(std::make_unique<UnwillingKeys>(c.code, c.later), [&](Option& o) {
             o.bossKeyName = QString::fromLatin1(c.key);
             o.altFlag = c.alt;
             o.UpdateBossKeyCode();
         });
-        ASSERT_TRUE(form->desktop().bossKeyTaken());
-        EXPECT_TRUE(form->desktop().bossKeyTakenMessage().startsWith(QString::fromUtf8(c.said)));
+        const DesktopIntegration& desktop = form->desktop();
+        ASSERT_TRUE(waitFor([&] { return !desktop.bossKeyProblem().isEmpty(); }));
+        EXPECT_FALSE(desktop.bossKeyInstalled());
+        EXPECT_EQ(desktop.bossKeyProblem(), QString::fromUtf8(c.said));
+        EXPECT_TRUE(desktop.bossKeyProblemMessage().startsWith(QString::fromUtf8(c.said)));
         EXPECT_TRUE(
-            form->desktop().bossKeyTakenMessage().contains(QStringLiteral("TikkoTimer --toggle")));
+            desktop.bossKeyProblemMessage().contains(QStringLiteral("TikkoTimer --toggle")));
+        EXPECT_FALSE(form->findChild<QMessageBox*>()) << "nobody asked for this key just now";
 
         int confirmed = 0;
         TForm2 dialog(form.get(), confirmed);
         EXPECT_TRUE(dialog.Label6->text().startsWith(QString::fromUtf8(c.said)))
             << dialog.Label6->text().toStdString();
         EXPECT_TRUE(dialog.Label6->text().contains(QStringLiteral("TikkoTimer --toggle")));
-        EXPECT_EQ(dialog.Label6->toolTip(), form->desktop().bossKeyTakenMessage());
+        EXPECT_EQ(dialog.Label6->toolTip(), desktop.bossKeyProblemMessage());
         // Whole, inside the dialog and above the password row.
         const QRect r = dialog.Label6->geometry();
         EXPECT_GE(r.width(), dialog.Label6->sizeHint().width());
@@ -439,6 +464,28 @@ TEST_F(WithPassword, TakenBossKeyIsToldInTheSettingsDialog) {
         EXPECT_LE(r.right(), dialog.width());
         EXPECT_LE(r.bottom(), dialog.Edit_password1->y());
     }
+}
+
+// The desktop turns down a key the user has just saved, after the settings dialog has closed:
+// a message box says so, without blocking what the user does next.
+TEST_F(WithPassword, ADesktopRefusingANewlySavedKeyIsTold) {
+    auto form = mainWindow(std::make_unique<UnwillingKeys>(119, true));
+    ASSERT_TRUE(form->desktop().bossKeyInstalled());
+    int confirmed = 0;
+    auto* dialog = new TForm2(form.get(), confirmed);
+    dialog->comboBox_hookkey->setCurrentText(QStringLiteral("F8"));
+    dialog->checkBox_hookAlt->setChecked(true);
+    dialog->SpeedButton2->click();
+    ASSERT_EQ(confirmed, 1);
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        box = form->findChild<QMessageBox*>(QStringLiteral("bossKeyRefusedBox"));
+        return box && box->isVisible();
+    }));
+    EXPECT_EQ(box->windowModality(), Qt::NonModal);
+    EXPECT_TRUE(box->text().startsWith(QStringLiteral("桌面没有接受老板键 Alt+F8")));
+    EXPECT_FALSE(form->desktop().bossKeyInstalled());
+    box->accept();
 }
 
 // Saving a key another program holds says so at once; saving again with the same key, whose
@@ -479,7 +526,7 @@ TEST_F(WithPassword, SavingAHeldKeyIsTold) {
     ASSERT_EQ(first.size(), 1);
     EXPECT_TRUE(first.front().startsWith(QStringLiteral("老板键 Alt+F8 已被其他程序占用")));
     EXPECT_TRUE(first.front().contains(QStringLiteral("TikkoTimer --toggle")));
-    EXPECT_TRUE(form->desktop().bossKeyTaken());
+    EXPECT_FALSE(form->desktop().bossKeyProblem().isEmpty());
     EXPECT_TRUE(save(QStringLiteral("F8")).isEmpty());
     EXPECT_TRUE(save(QStringLiteral("F9")).isEmpty());
     EXPECT_TRUE(form->desktop().bossKeyInstalled());

@@ -71,6 +71,26 @@ TEST_F(PortalKey, BindsRebindsAndReleases) {
     EXPECT_FALSE(waitFor([&] { return !presses.empty(); }, 500));
 }
 
+// The desktop asked the user, who said no: the key is lost, and said so, long after the grab
+// itself was accepted.
+TEST_F(PortalKey, ARefusedBindingIsReported) {
+    ASSERT_TRUE(bus.startStandIn(QStringLiteral("portal.py"), {log, QStringLiteral("--refuse")}));
+    auto platform = createPortalPlatform();
+    ASSERT_TRUE(platform);
+    int lost = 0;
+    QObject::connect(platform.get(), &Platform::bossKeyLost, [&] { ++lost; });
+    ASSERT_TRUE(platform->grabBossKey(119, true, false));
+    EXPECT_FALSE(platform->bossKeyRefused());
+    ASSERT_TRUE(waitFor([&] { return lost == 1; }));
+    EXPECT_TRUE(platform->bossKeyRefused());
+    EXPECT_FALSE(platform->bossKeyTaken());
+    EXPECT_EQ(calls("BindShortcuts").size(), 1u);
+    // Asking again starts afresh.
+    ASSERT_TRUE(platform->grabBossKey('Q', false, true));
+    EXPECT_FALSE(platform->bossKeyRefused());
+    ASSERT_TRUE(waitFor([&] { return lost == 2; }));
+}
+
 TEST_F(PortalKey, NoPortalOrOneWithoutGlobalShortcuts) {
     EXPECT_FALSE(createPortalPlatform()) << "nothing on the bus";
     ASSERT_TRUE(

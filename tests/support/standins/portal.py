@@ -3,7 +3,9 @@
 # the documented interface: CreateSession and BindShortcuts return a request path and answer
 # with its Response signal; Activated reports a press. Calls are logged as JSON lines; the
 # test presses the shortcut through org.tikkotimer.StandIn.Activate.
-#   portal.py LOG [--no-shortcuts]   (--no-shortcuts: a portal without GlobalShortcuts)
+#   portal.py LOG [--no-shortcuts] [--refuse]
+#   --no-shortcuts: a portal without GlobalShortcuts; --refuse: every BindShortcuts is answered
+#   as the user cancelling the desktop's question.
 import sys
 import time
 
@@ -45,22 +47,23 @@ class Session(dbus.service.Object):
 
 
 class Portal(dbus.service.Object):
-    def __init__(self, bus, log, shortcuts):
+    def __init__(self, bus, log, shortcuts, refuse):
         super().__init__(bus, PATH)
         self.bus = bus
         self.log = log
         self.shortcuts = shortcuts
+        self.refuse = refuse
         self.sessions = {}  # path -> bound shortcut ids
 
     def record(self, entry):
         append_log(self.log, entry)
 
-    def respond(self, sender, options, results):
+    def respond(self, sender, options, results, response=0):
         path = "%s/request/%s/%s" % (PATH, sender_part(sender), options["handle_token"])
         request = Request(self.bus, path)
 
         def answer():
-            request.Response(dbus.UInt32(0), dbus.Dictionary(results, signature="sv"))
+            request.Response(dbus.UInt32(response), dbus.Dictionary(results, signature="sv"))
             request.remove_from_connection()
             return False
 
@@ -100,6 +103,8 @@ class Portal(dbus.service.Object):
     def BindShortcuts(self, session, shortcuts, parent, options, sender=None):
         self.record({"call": "BindShortcuts", "session": str(session),
                      "shortcuts": plain(shortcuts), "parent": str(parent)})
+        if self.refuse:
+            return self.respond(sender, options, {}, response=1)
         self.sessions[str(session)] = [str(s[0]) for s in shortcuts]
         bound = dbus.Array([dbus.Struct((s[0], {
             "description": s[1].get("description", ""),
@@ -124,7 +129,8 @@ class Portal(dbus.service.Object):
 def main():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    portal = Portal(bus, sys.argv[1], "--no-shortcuts" not in sys.argv[2:])
+    portal = Portal(bus, sys.argv[1], "--no-shortcuts" not in sys.argv[2:],
+                    "--refuse" in sys.argv[2:])
     name = dbus.service.BusName(NAME, bus, do_not_queue=True)
     print("ready", flush=True)
     GLib.MainLoop().run()
