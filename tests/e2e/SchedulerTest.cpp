@@ -182,15 +182,8 @@ TEST_F(Scheduled, LunarYearlyReminderFiresAndMovesToNextYearsDay) {
 TEST_F(Scheduled, ShutdownTaskRunsTheCommandAndEndsTheProgram) {
     const QString system = x.environment().value(QStringLiteral("TIKKO_SYSTEM_DIR"));
     const QString record = system + QStringLiteral("/shutdown.args");
-    QFile fake(system + QStringLiteral("/shutdown"));
-    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
-    // The program ends right after starting this, so whatever it runs must not lean on the
-    // program's libfaketime state: that is gone with it and its heirs could exit on start.
-    fake.write("#!/bin/sh\nunset LD_PRELOAD FAKETIME_SHARED\ndir=${0%/*}\n"
-               "printf '%s\\n' \"$@\" > \"$dir/shutdown.args.tmp\"\n"
-               "mv \"$dir/shutdown.args.tmp\" \"$dir/shutdown.args\"\n");
-    fake.close();
-    fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The program ends right after starting it: the stand-in must not need its fake clock.
+    ASSERT_TRUE(writeArgumentRecorder(system + QStringLiteral("/shutdown"), record));
 
     ConfigBytes::Task off = textReminder();
     off.type = 2;

@@ -35,6 +35,20 @@ void isolateTestProcess() {
 
 ScratchDir::ScratchDir() : dir_(QDir::tempPath() + QStringLiteral("/tikko-scratch-XXXXXX")) {}
 
+bool writeArgumentRecorder(const QString& script, const QString& record) {
+    QFile f(script);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    // Parameter expansion and builtins only: `mv` alone is a process, and runs unfaked.
+    const QByteArray target = record.toLocal8Bit().replace('\'', "'\\''");
+    f.write("#!/bin/sh\nunset LD_PRELOAD FAKETIME_SHARED\nrecord='" + target +
+            "'\nprintf '%s\\n' \"$@\" > \"$record.tmp\"\nmv \"$record.tmp\" \"$record\"\n");
+    f.close();
+    return f.error() == QFileDevice::NoError &&
+           f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ExeOwner);
+}
+
 QString ScratchDir::file(const QString& name) const {
     return dir_.path() + QLatin1Char('/') + name;
 }

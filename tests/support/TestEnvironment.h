@@ -36,6 +36,11 @@ private:
     bool had_ = false;
 };
 
+// Writes an executable stand-in at `script` that records its arguments, one a line, in
+// `record`, which appears whole or not at all. It starts no other process, so a fake clock
+// preloaded into it by a program that has since ended cannot stop it. False when not written.
+bool writeArgumentRecorder(const QString& script, const QString& record);
+
 // The build's program folder (build/bin), where TikkoTimer and its data are.
 QString programBinDir();
 // Where tests leave screenshots for people to look at (build/screenshots).

@@ -580,12 +580,7 @@ TEST_F(Editor, TestButtonStartsTheProgram) {
     ScratchDir dir;
     const QString script = dir.file(QStringLiteral("record-args"));
     const QString marker = dir.file(QStringLiteral("args"));
-    QFile f(script);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
-            "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n");
-    f.close();
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(writeArgumentRecorder(script, marker));
 
     auto editor = open(_RecordStruct{}, TForm3::NewTask);
     choose(editor->ComboBox1, TaskProgram);
